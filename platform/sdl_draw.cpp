@@ -1,0 +1,84 @@
+// Clearing, presenting, tint, pictures and rectangles.
+#include <algorithm>
+
+#include "platform/sdl_state.h"
+
+namespace {
+
+Uint8 ClampChannel(int v) { return static_cast<Uint8>(std::clamp(v, 0, 255)); }
+Uint8 Tinted(int channel, Uint8 tint) { return static_cast<Uint8>(channel * tint / 255); }
+
+}  // namespace
+
+bool BeginDrawing() {
+    if (!sdl.started) return false;
+    WaitWhileInactive();
+    sdl.backBufferShown = false;
+    return true;
+}
+
+void EndDrawing() {
+    // Before a back buffer is selected, drawing shows at once.
+    if (!sdl.backBufferSelected && sdl.drawsIntoWindowSurface) SDL_RenderPresent(sdl.renderer);
+}
+
+// The screen is 32-bit XRGB; the value does not depend on the platform having
+// started, so colours made during static initialisation are right.
+ColorValue MakeColor(int r, int g, int b) {
+    return (ClampChannel(r) << 16) | (ClampChannel(g) << 8) | ClampChannel(b);
+}
+
+int SetDrawTint(int r, int g, int b) {
+    sdl.tintR = ClampChannel(r);
+    sdl.tintG = ClampChannel(g);
+    sdl.tintB = ClampChannel(b);
+    return 0;
+}
+
+int ClearScreen() {
+    if (!BeginDrawing()) return -1;
+    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdl.renderer);
+    EndDrawing();
+    return 0;
+}
+
+int PresentFrame() {
+    if (!sdl.started) return -1;
+    WaitWhileInactive();
+    SDL_RenderPresent(sdl.renderer);
+    sdl.backBufferShown = true;
+    return 0;
+}
+
+int DrawImage(int x, int y, ImageHandle image, int) {
+    if (!BeginDrawing()) return -1;
+    if (image < 1 || static_cast<size_t>(image) > sdl.images.size()) return -1;
+    const SdlImage& picture = sdl.images[image - 1];
+    // Transparency is settled when the picture is loaded: its alpha channel,
+    // or black made see-through in a picture without one.
+    SDL_SetTextureColorMod(picture.texture, sdl.tintR, sdl.tintG, sdl.tintB);
+    const SDL_Rect target{x, y, picture.source.w, picture.source.h};
+    SDL_RenderCopy(sdl.renderer, picture.texture, &picture.source, &target);
+    EndDrawing();
+    return 0;
+}
+
+int DrawRect(int x1, int y1, int x2, int y2, ColorValue color, int filled) {
+    // The game draws filled rectangles only; outlines are not offered.
+    if (filled == 0 || !BeginDrawing()) return -1;
+    // Half-open from the smaller corner to the larger, cut to the screen first
+    // so that far-off corners cannot overflow.
+    const int left = std::clamp(std::min(x1, x2), 0, SCREEN_WIDTH);
+    const int right = std::clamp(std::max(x1, x2), 0, SCREEN_WIDTH);
+    const int top = std::clamp(std::min(y1, y2), 0, SCREEN_HEIGHT);
+    const int bottom = std::clamp(std::max(y1, y2), 0, SCREEN_HEIGHT);
+    if (left == right || top == bottom) return 0;
+    SDL_SetRenderDrawColor(sdl.renderer, Tinted((color >> 16) & 0xFF, sdl.tintR),
+                           Tinted((color >> 8) & 0xFF, sdl.tintG), Tinted(color & 0xFF, sdl.tintB),
+                           255);
+    const SDL_Rect area{left, top, right - left, bottom - top};
+    SDL_RenderFillRect(sdl.renderer, &area);
+    EndDrawing();
+    return 0;
+}

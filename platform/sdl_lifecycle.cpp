@@ -1,0 +1,129 @@
+// Start-up and shut-down of the SDL layer.
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/sdl_state.h"
+
+SdlPlatform sdl;
+
+namespace {
+
+constexpr size_t CAPTION_LIMIT = 255;
+
+void DiscardLogLine(void*, int, SDL_LogPriority, const char*) {}
+
+// With no display SDL quietly falls back to a driver that shows nothing; a
+// player would get an invisible game. Those drivers are for tests, which ask
+// for them by name.
+bool VideoDriverIsVisible() {
+    const char* current = SDL_GetCurrentVideoDriver();
+    if (current == nullptr) return false;
+    if (std::strcmp(current, "offscreen") != 0 && std::strcmp(current, "dummy") != 0) return true;
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return requested != nullptr && SDL_strcasecmp(requested, current) == 0;
+}
+
+void ShutDownSdl() {
+    ReleaseText();
+    ReleaseImages();
+    if (sdl.renderer != nullptr) SDL_DestroyRenderer(sdl.renderer);
+    if (sdl.window != nullptr) SDL_DestroyWindow(sdl.window);
+    sdl.renderer = nullptr;
+    sdl.window = nullptr;
+    if (TTF_WasInit()) TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+    ReleaseSingleCopyLock();
+}
+
+}  // namespace
+
+int ChangeWindowMode(int) {
+    // The game only ever runs in a window; there is no full screen to switch to.
+    return 0;
+}
+
+int SetWindowCaption(const char* caption) {
+    sdl.caption.assign(caption, strnlen(caption, CAPTION_LIMIT));
+    if (sdl.started) SDL_SetWindowTitle(sdl.window, sdl.caption.c_str());
+    return 0;
+}
+
+int SetLogFileEnabled(int enabled) {
+    // SDL's own log, on standard error, is the only log there is.
+    static SDL_LogOutputFunction standardOutput = nullptr;
+    static void* standardData = nullptr;
+    static bool saved = false;
+    if (!saved) {
+        SDL_LogGetOutputFunction(&standardOutput, &standardData);
+        saved = true;
+    }
+    sdl.logEnabled = enabled != 0;
+    if (sdl.logEnabled) {
+        SDL_LogSetOutputFunction(standardOutput, standardData);
+    } else {
+        SDL_LogSetOutputFunction(DiscardLogLine, nullptr);
+    }
+    return 0;
+}
+
+int StartPlatform() {
+    if (sdl.started) return 0;
+    if (!AcquireSingleCopyLock()) return -1;
+
+    SDL_SetMainReady();
+    SDL_SetHint(SDL_HINT_APP_NAME, "pelmora");
+    // The window surface is drawn by the CPU when the software path is taken;
+    // without this SDL would put an OpenGL renderer behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A windowed game must not switch the desktop's compositor off.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        ReleaseSingleCopyLock();
+        return -1;
+    }
+    if (!VideoDriverIsVisible()) {
+        ShutDownSdl();
+        return -1;
+    }
+
+    sdl.window = SDL_CreateWindow(sdl.caption.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH, SCREEN_HEIGHT,
+                                  SDL_WINDOW_SHOWN);
+    if (sdl.window == nullptr || !CreateFrameRenderer()) {
+        ShutDownSdl();
+        return -1;
+    }
+    sdl.windowId = SDL_GetWindowID(sdl.window);
+    // An input method would take Z and X for itself; the game reads raw keys.
+    SDL_StopTextInput();
+    SDL_RaiseWindow(sdl.window);
+
+    // Without a font the game still runs; its texts are simply not drawn.
+    OpenDefaultFont();
+
+    sdl.mustEnd = false;
+    sdl.focused = true;
+    sdl.minimised = false;
+    sdl.backBufferShown = false;
+    sdl.tintR = sdl.tintG = sdl.tintB = 255;
+    sdl.started = true;
+    return 0;
+}
+
+int SelectBackBuffer() {
+    sdl.backBufferSelected = true;
+    return 0;
+}
+
+WindowHandle MainWindow() { return reinterpret_cast<WindowHandle>(sdl.window); }
+
+int EndPlatform() {
+    if (!sdl.started) return -1;
+    ShutDownSdl();
+    sdl.started = false;
+    sdl.backBufferSelected = false;
+    return 0;
+}

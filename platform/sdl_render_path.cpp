@@ -1,0 +1,77 @@
+// How frames are drawn and shown: the one decision of the kind in the game.
+//
+// Where the only OpenGL is a software rasteriser (llvmpipe under Xvfb, or a
+// desktop without a GPU driver), SDL's software renderer drawing straight into
+// the window's own surface costs a fraction of the CPU and memory of the
+// OpenGL path for the same pixels. With a real GPU, OpenGL costs the CPU
+// little and waits for a real vertical blank, so it is taken there.
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/sdl_state.h"
+
+namespace {
+
+bool MachineHasGpu() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+}
+
+int RenderDriverIndex(const char* name) {
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, name) == 0) return i;
+    }
+    return -1;
+}
+
+bool IsSoftwareRasteriser(const char* glRenderer) {
+    if (glRenderer == nullptr) return true;
+    for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+        if (std::strstr(glRenderer, name) != nullptr) return true;
+    }
+    return false;
+}
+
+bool UseHardwareOpenGl() {
+    const int index = RenderDriverIndex("opengl");
+    if (index < 0) return false;
+    sdl.renderer =
+        SDL_CreateRenderer(sdl.window, index, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (sdl.renderer == nullptr) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned GL_RENDERER_NAME = 0x1F01;
+    auto glGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* name =
+        glGetString != nullptr ? reinterpret_cast<const char*>(glGetString(GL_RENDERER_NAME)) : nullptr;
+    if (!IsSoftwareRasteriser(name)) return true;
+    SDL_DestroyRenderer(sdl.renderer);
+    sdl.renderer = nullptr;
+    return false;
+}
+
+bool UseWindowSurface() {
+    const int index = RenderDriverIndex("software");
+    sdl.renderer = SDL_CreateRenderer(sdl.window, index, SDL_RENDERER_SOFTWARE);
+    sdl.drawsIntoWindowSurface = sdl.renderer != nullptr;
+    return sdl.renderer != nullptr;
+}
+
+}  // namespace
+
+bool CreateFrameRenderer() {
+    sdl.drawsIntoWindowSurface = false;
+    // SDL's own switch, for tests that check the pixels on each path.
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (asked != nullptr && asked[0] != '\0') {
+        if (SDL_strcasecmp(asked, "software") == 0) return UseWindowSurface();
+        sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_PRESENTVSYNC);
+        return sdl.renderer != nullptr;
+    }
+    if (MachineHasGpu() && UseHardwareOpenGl()) return true;
+    return UseWindowSurface();
+}

@@ -1,0 +1,86 @@
+// What the SDL layer keeps between calls. Internal to platform/: the game sees
+// only platform.h.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/platform.h"
+
+constexpr int SCREEN_WIDTH = 640;
+constexpr int SCREEN_HEIGHT = 480;
+
+// A loaded picture or one tile of it: a region of a shared texture.
+struct SdlImage {
+    SDL_Texture* texture;
+    SDL_Rect source;
+};
+
+struct SdlText {
+    SDL_Texture* texture;
+    int width;
+    int height;
+};
+
+struct SdlPlatform {
+    // Settings recorded before start-up.
+    std::string caption = "Pelmora";
+    bool logEnabled = true;
+
+    bool started = false;
+    bool backBufferSelected = false;
+    SDL_Window* window = nullptr;
+    Uint32 windowId = 0;
+    SDL_Renderer* renderer = nullptr;
+    // The software path draws into the window's own surface, which keeps the
+    // last frame shown; a GPU back buffer does not.
+    bool drawsIntoWindowSurface = false;
+
+    // Window state, from window events.
+    bool mustEnd = false;
+    bool focused = true;
+    bool minimised = false;
+    // True from a present until the next drawing: the back buffer still holds
+    // what the window shows, so an expose can be answered by showing it again.
+    bool backBufferShown = false;
+
+    Uint8 tintR = 255, tintG = 255, tintB = 255;
+
+    std::vector<SDL_Texture*> textures;  // owned; images point into them
+    std::vector<SdlImage> images;        // handle h names images[h - 1]
+
+    TTF_Font* font = nullptr;
+    std::unordered_map<std::string, SdlText> textCache;
+};
+
+extern SdlPlatform sdl;
+
+// sdl_events.cpp
+void HandlePendingEvents();
+// Returns once the window is active again or the program must end.
+void WaitWhileInactive();
+
+// sdl_draw.cpp: every drawing operation starts by waiting while the window is
+// in the background (false: nothing to draw into) and ends by showing its
+// work when drawing goes straight to the window.
+bool BeginDrawing();
+void EndDrawing();
+
+// sdl_render_path.cpp: the one place that decides how frames are drawn.
+bool CreateFrameRenderer();
+
+// sdl_images.cpp, sdl_text.cpp: release what they made (EndPlatform).
+void ReleaseImages();
+bool OpenDefaultFont();
+void ReleaseText();
+
+// sdl_keys.cpp: DirectInput scan code for an SDL scancode, 0 for none.
+int DirectInputScanCode(SDL_Scancode scancode);
+
+// single_copy_lock.cpp
+bool AcquireSingleCopyLock();
+void ReleaseSingleCopyLock();

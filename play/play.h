@@ -1,0 +1,9 @@
+// The play scene: a live game until the castle falls, then the result screen
+// until a fresh Z returns to the title.
+#pragma once
+
+#include "shell/shell.h"
+
+// SCENE_PLAY to stay, SCENE_TITLE after leaving the result screen, -1 when
+// an object of the game could not be created.
+SceneCode RunPlayScene(ImageSet images);

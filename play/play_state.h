@@ -1,0 +1,70 @@
+// The play scene's records and state, shared by its update and its drawing.
+#pragma once
+
+#include <list>
+#include <memory>
+#include <new>
+
+#include "shell/shell.h"
+
+// Where a picture is drawn: its top-left corner, in screen pixels.
+struct Sprite {
+    double x;
+    double y;
+    ImageHandle image;
+};
+
+// The marker on the top edge; weights drop from under it.
+struct Player : Sprite {};
+
+// Drawn at a fixed place; only its hit points change.
+struct Castle : Sprite {
+    int hp;
+};
+
+// A falling weight (power = its grade, 0 to 2) or a walking enemy (power =
+// its remaining hit points, and the damage it does to the castle).
+struct Actor : Sprite {
+    double vx;
+    double vy;
+    int power;
+};
+
+// Oldest first; a list owns its Actors.
+using ActorList = std::list<std::unique_ptr<Actor>>;
+
+struct PlayState {
+    bool playActive;  // a game's state exists
+    bool gameOver;    // the castle has fallen: result frames
+    bool waveLock;    // an enemy spawned less than 1000 ms ago
+    int gauge;        // drop energy, 0 to 100
+    int playStart;    // clock value when the game began
+    int lastWaveTime; // clock value of the last spawn
+    int recordMs;     // milliseconds survived, set when the castle falls
+    KeySnapshot prevKeys;
+    std::unique_ptr<Player> player;
+    std::unique_ptr<Castle> castle;
+    ActorList enemies;
+    ActorList drops;
+};
+
+extern PlayState play;
+
+// Objects of the field come from the heap one at a time, without exceptions:
+// empty when memory has run out.
+template <typename T>
+std::unique_ptr<T> CreateObject(const T& value) {
+    return std::unique_ptr<T>(new (std::nothrow) T(value));
+}
+
+// play_scene.cpp
+int SetUpPlay(const ImageSet& images);
+void TearDownPlay();
+
+// play_update.cpp
+int UpdatePlayFrame(const KeySnapshot& keys, const ImageSet& images);
+void MovePlayer(double dx, double dy);
+
+// play_draw.cpp
+void DrawLiveField(const ImageSet& images);
+void DrawResultScreen(const ImageSet& images);

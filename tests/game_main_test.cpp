@@ -1,0 +1,115 @@
+#include <algorithm>
+
+#include "tests/game_test_support.h"
+
+namespace {
+
+using GameMainTest = GameTest;
+
+int Count(Op op) { return static_cast<int>(CallsOf(op).size()); }
+
+// Ends the program at the start of the given frame.
+void CloseWindowAtFrame(int last) {
+    scripted.onFrame = [last](int frame) { return frame >= last ? -1 : 0; };
+}
+
+TEST_F(GameMainTest, StartsThePlatformThenLoadsEveryPicture) {
+    CloseWindowAtFrame(0);
+    EXPECT_EQ(GameMain(), 0);
+
+    const std::vector<Op> startUp{Op::ChangeWindowMode, Op::SetWindowCaption, Op::SetLogFileEnabled,
+                                  Op::StartPlatform,    Op::SelectBackBuffer, Op::LoadImageFile,
+                                  Op::LoadImageFile,    Op::LoadImageFile,    Op::LoadImageFile,
+                                  Op::LoadImageTiles,   Op::LoadImageTiles,   Op::LoadImageTiles,
+                                  Op::PumpMessages,     Op::EndPlatform};
+    EXPECT_EQ(OpSequence(), startUp);
+    EXPECT_EQ(scripted.calls[0].x, 1);  // windowed
+    EXPECT_EQ(scripted.calls[1].text, "Pelmora");
+    EXPECT_EQ(scripted.calls[2].x, 0);  // no log
+
+    std::vector<std::string> files;
+    for (const Call& c : scripted.calls) {
+        if (c.op == Op::LoadImageFile || c.op == Op::LoadImageTiles) files.push_back(c.text);
+    }
+    const std::vector<std::string> expected{"image/back.bmp",   "image/castle.bmp",
+                                            "image/cursor.png", "image/title.bmp",
+                                            "image/weapon.png", "image/enemy.png",
+                                            "image/gauge.png"};
+    EXPECT_EQ(files, expected);
+
+    const auto tiles = CallsOf(Op::LoadImageTiles);
+    const int grids[3][3] = {{3, 64, 32}, {3, 64, 64}, {2, 80, 24}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(tiles[i].x, grids[i][0]) << files[4 + i];
+        EXPECT_EQ(tiles[i].x2, grids[i][1]) << files[4 + i];
+        EXPECT_EQ(tiles[i].y2, grids[i][2]) << files[4 + i];
+    }
+}
+
+TEST_F(GameMainTest, FailedStartEndsWithMinusOneAndNothingElse) {
+    scripted.startResult = -1;
+    EXPECT_EQ(GameMain(), -1);
+    const std::vector<Op> expected{Op::ChangeWindowMode, Op::SetWindowCaption,
+                                   Op::SetLogFileEnabled, Op::StartPlatform};
+    EXPECT_EQ(OpSequence(), expected);
+}
+
+TEST_F(GameMainTest, EachFrameClearsRunsTheSceneThenPacesAndPresents) {
+    CloseWindowAtFrame(2);
+    EXPECT_EQ(GameMain(), 0);
+
+    auto ops = OpSequence();
+    ops.erase(ops.begin(), std::find(ops.begin(), ops.end(), Op::PumpMessages));
+    const std::vector<Op> titleFrame{Op::PumpMessages, Op::ClearScreen, Op::SnapshotKeys,
+                                     Op::SetDrawTint,  Op::DrawImage,   Op::DrawImage,
+                                     Op::SetDrawTint,  Op::DrawImage};
+    // The clock stands still but for the sleeps, so each frame sleeps 16 ms.
+    const std::vector<Op> pacing{Op::Sleep, Op::DrawTextAt, Op::PresentFrame};
+    std::vector<Op> expected;
+    expected.insert(expected.end(), titleFrame.begin(), titleFrame.end());
+    expected.insert(expected.end(), pacing.begin(), pacing.end());
+    expected.insert(expected.end(), titleFrame.begin(), titleFrame.end());
+    expected.insert(expected.end(), pacing.begin(), pacing.end());
+    expected.push_back(Op::PumpMessages);
+    expected.push_back(Op::EndPlatform);
+    EXPECT_EQ(ops, expected);
+}
+
+// The play scene fails to create its first object; the loop must show its box
+// in the next frame and end normally.
+TEST_F(GameMainTest, ASceneErrorShowsTheBoxInTheNextFrameAndEndsWithZero) {
+    scripted.onFrame = [](int frame) {
+        if (frame == 1) scripted.keys = Held({KEY_Z});  // leaves the title
+        if (frame == 2) FailGameAllocationAfter(0);      // the player cannot be made
+        return frame >= 10 ? -1 : 0;
+    };
+    EXPECT_EQ(GameMain(), 0);
+
+    const auto& calls = scripted.calls;
+    auto box = std::find_if(calls.begin(), calls.end(),
+                            [](const Call& c) { return c.op == Op::MessageBox; });
+    ASSERT_NE(box, calls.end());
+    EXPECT_EQ(box->text, "エラー|何らかのエラー");
+    EXPECT_EQ(Count(Op::PumpMessages), 4);
+    // The failing frame is paced and presented; the next one is cleared but
+    // never shown.
+    EXPECT_EQ(Count(Op::PresentFrame), 3);
+    EXPECT_EQ((box - 1)->op, Op::ClearScreen);
+    EXPECT_EQ((box + 1)->op, Op::EndPlatform);
+    EXPECT_EQ(box + 2, calls.end());
+}
+
+TEST_F(GameMainTest, ClosingBeforeTheErrorFrameShowsNoBox) {
+    scripted.onFrame = [](int frame) {
+        if (frame == 1) scripted.keys = Held({KEY_Z});
+        if (frame == 2) FailGameAllocationAfter(0);
+        return frame >= 3 ? -1 : 0;
+    };
+    EXPECT_EQ(GameMain(), 0);
+    EXPECT_EQ(Count(Op::MessageBox), 0);
+    EXPECT_EQ(scripted.calls.back().op, Op::EndPlatform);
+}
+
+TEST_F(GameMainTest, BlueIsMadeBeforeStartUpAsAfterIt) { EXPECT_EQ(blueColor, MakeColor(0, 0, 255)); }
+
+}  // namespace

@@ -1,0 +1,166 @@
+// Loading pictures: their kind by content, transparency, tiles, bad files.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "tests/platform/platform_fixture.h"
+
+namespace {
+
+using PicturesTest = PlatformTest;
+
+constexpr uint32_t RED = 0xFFFF0000, NEAR_BLACK = 0xFF010101, BLACK = 0xFF000000;
+const Rgb BACKDROP{40, 80, 120};
+
+// A 4 × 1 picture: red, black, near-black, then a fourth pixel.
+PixelFn Strip(uint32_t fourth) {
+    return [fourth](int x, int) {
+        const uint32_t row[4] = {RED, BLACK, NEAR_BLACK, fourth};
+        return row[x];
+    };
+}
+
+void PaintBackdrop() { DrawRect(0, 0, 64, 64, MakeColor(BACKDROP.r, BACKDROP.g, BACKDROP.b), 1); }
+
+TEST_F(PicturesTest, BlackIsSeeThroughInPicturesWithoutAlpha) {
+    struct Case {
+        const char* name;
+        PictureFormat format;
+    } cases[] = {{"strip24.bmp", PictureFormat::Bmp24},
+                 {"strip8.bmp", PictureFormat::Bmp8},
+                 {"strip-rgb.png", PictureFormat::PngRgb}};
+    for (const Case& c : cases) {
+        ClearScreen();
+        PaintBackdrop();
+        const ImageHandle h = LoadImageFile(WritePicture(c.name, c.format, 4, 1, Strip(RED)).c_str(), 0);
+        ASSERT_NE(h, NO_IMAGE) << c.name;
+        DrawImage(10, 10, h, 1);
+        Frame f;
+        EXPECT_EQ(f.At(10, 10), (Rgb{255, 0, 0})) << c.name;
+        EXPECT_EQ(f.At(11, 10), BACKDROP) << c.name << ": black shows what lies under it";
+        EXPECT_EQ(f.At(12, 10), (Rgb{1, 1, 1})) << c.name << ": near-black is drawn";
+    }
+}
+
+TEST_F(PicturesTest, AlphaChannelBlends) {
+    PaintBackdrop();
+    const ImageHandle h =
+        LoadImageFile(WritePicture("alpha.png", PictureFormat::PngRgba, 4, 1, Strip(0x80FFFFFF)).c_str(), 0);
+    ASSERT_NE(h, NO_IMAGE);
+    DrawImage(10, 10, h, 1);
+    Frame f;
+    EXPECT_EQ(f.At(10, 10), (Rgb{255, 0, 0}));
+    // Black with full alpha is drawn in a picture that has an alpha channel.
+    EXPECT_EQ(f.At(11, 10), (Rgb{0, 0, 0}));
+    EXPECT_TRUE(Near(f.At(13, 10), Rgb{148, 168, 188}, 2)) << "half-transparent white";
+}
+
+TEST_F(PicturesTest, TintScalesPicturesAndTextures) {
+    const ImageHandle h = LoadImageFile(
+        WritePicture("white.bmp", PictureFormat::Bmp24, 2, 2, [](int, int) { return 0xFFFFFFFF; }).c_str(), 0);
+    SetDrawTint(128, 128, 128);
+    DrawImage(0, 0, h, 1);
+    SetDrawTint(255, 0, 64);
+    DrawImage(4, 0, h, 1);
+    SetDrawTint(255, 255, 255);
+    DrawImage(8, 0, h, 1);
+    Frame f;
+    EXPECT_TRUE(Near(f.At(1, 1), Rgb{128, 128, 128}, 1));
+    EXPECT_TRUE(Near(f.At(5, 1), Rgb{255, 0, 64}, 1));
+    EXPECT_EQ(f.At(9, 1), (Rgb{255, 255, 255}));
+}
+
+TEST_F(PicturesTest, DrawingIsClippedAtEveryEdge) {
+    const ImageHandle h = LoadImageFile(
+        WritePicture("square.bmp", PictureFormat::Bmp24, 8, 8, [](int, int) { return 0xFF00FF00; }).c_str(), 0);
+    DrawImage(-5, -6, h, 1);
+    DrawImage(636, 476, h, 1);
+    DrawImage(-100, 200, h, 1);  // wholly off the screen: nothing wraps round
+    Frame f;
+    EXPECT_EQ(f.LitPixels(0, 0, 10, 10), 3 * 2);
+    EXPECT_EQ(f.LitPixels(630, 470, 10, 10), 4 * 4);
+    EXPECT_EQ(f.LitPixels(0, 190, 640, 30), 0);
+}
+
+// Three tiles of 10 × 4 in a row, coloured red, green and blue.
+PixelFn ThreeBands(int tileWidth) {
+    return [tileWidth](int x, int) {
+        const uint32_t bands[3] = {RED, 0xFF00FF00, 0xFF0000FF};
+        return bands[std::min(x / tileWidth, 2)];
+    };
+}
+
+TEST_F(PicturesTest, TilesAreCutLeftToRightAndShortAtTheEdge) {
+    // 25 pixels wide: the third tile of 10 is cut to 5.
+    const std::string path = WritePicture("tiles.png", PictureFormat::PngRgb, 25, 4, ThreeBands(10));
+    ImageHandle slots[3] = {0, 0, 0};
+    ASSERT_EQ(LoadImageTiles(path.c_str(), 3, 3, 1, 10, 4, slots, 0), 0);
+    for (int i = 0; i < 3; ++i) DrawImage(0, 10 * i, slots[i], 1);
+    Frame f;
+    EXPECT_EQ(f.At(0, 0), (Rgb{255, 0, 0}));
+    EXPECT_EQ(f.At(9, 13), (Rgb{0, 255, 0}));
+    EXPECT_EQ(f.At(4, 23), (Rgb{0, 0, 255}));
+    EXPECT_EQ(f.LitPixels(0, 0, 20, 4), 40);
+    EXPECT_EQ(f.LitPixels(0, 20, 20, 4), 20) << "the short tile";
+}
+
+TEST_F(PicturesTest, ATileBeginningPastTheEdgeFailsTheWholeCall) {
+    const std::string path = WritePicture("narrow.png", PictureFormat::PngRgb, 20, 4, ThreeBands(10));
+    ImageHandle slots[3] = {0, 0, 0};
+    EXPECT_EQ(LoadImageTiles(path.c_str(), 3, 3, 1, 10, 4, slots, 0), -1);
+    for (ImageHandle h : slots) EXPECT_EQ(h, NO_IMAGE);
+    for (ImageHandle h : slots) DrawImage(0, 0, h, 1);
+    EXPECT_EQ(Frame().LitPixels(0, 0, 30, 4), 0);
+}
+
+TEST_F(PicturesTest, KindIsToldByContentAndBadFilesGiveNoImage) {
+    const std::string bmp =
+        ReadBytes(WritePicture("real.bmp", PictureFormat::Bmp24, 3, 3, [](int, int) { return RED; }));
+    const std::string png =
+        ReadBytes(WritePicture("real.png", PictureFormat::PngRgba, 3, 3, [](int, int) { return RED; }));
+    EXPECT_NE(LoadImageFile(WriteBytes("bmp-named.png", bmp).c_str(), 0), NO_IMAGE);
+    EXPECT_NE(LoadImageFile(WriteBytes("png-named.bmp", png).c_str(), 0), NO_IMAGE);
+
+    struct Bad {
+        const char* what;
+        std::string path;
+    } bad[] = {
+        {"missing", ScratchPath("absent.png")},
+        {"a folder", ScratchPath("")},
+        {"empty", WriteBytes("empty.png", "")},
+        {"truncated PNG", WriteBytes("cut.png", png.substr(0, png.size() / 2))},
+        {"truncated BMP", WriteBytes("cut.bmp", bmp.substr(0, 40))},
+        {"random bytes", WriteBytes("noise.bmp", std::string("\x13\x37 not a picture at all", 24))},
+        {"another kind", WriteBytes("picture.png", "GIF89a\x01\x00\x01\x00\x00\x00\x00;")},
+    };
+    for (const Bad& b : bad) {
+        EXPECT_EQ(LoadImageFile(b.path.c_str(), 0), NO_IMAGE) << b.what;
+        ImageHandle slots[2] = {0, 0};
+        EXPECT_EQ(LoadImageTiles(b.path.c_str(), 2, 2, 1, 1, 1, slots, 0), -1) << b.what;
+        EXPECT_EQ(slots[0], NO_IMAGE);
+        EXPECT_EQ(slots[1], NO_IMAGE);
+    }
+}
+
+TEST_F(PicturesTest, DamagedPicturesPrintNothing) {
+    const std::string png =
+        ReadBytes(WritePicture("whole.png", PictureFormat::PngRgb, 8, 8, [](int, int) { return RED; }));
+    std::string damaged = png;
+    for (size_t i = 40; i < damaged.size(); i += 3) damaged[i] = '\0';
+    const std::string path = WriteBytes("damaged.png", damaged);
+    const std::string caught = ScratchPath("stderr.txt");
+
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int file = open(caught.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, STDERR_FILENO);
+    const ImageHandle h = LoadImageFile(path.c_str(), 0);
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    close(file);
+
+    EXPECT_EQ(h, NO_IMAGE);
+    EXPECT_EQ(ReadBytes(caught), "");
+}
+
+}  // namespace

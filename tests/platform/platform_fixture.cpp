@@ -1,0 +1,140 @@
+#include "tests/platform/platform_fixture.h"
+
+#include <SDL_image.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+std::string scratchFolder;
+
+class SdlEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        char folder[] = "/tmp/pelmora-platform-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        scratchFolder = folder;
+        SetLogFileEnabled(0);  // as the game runs
+        ASSERT_EQ(StartPlatform(), 0) << SDL_GetError();
+        ASSERT_EQ(SelectBackBuffer(), 0);
+    }
+    void TearDown() override {
+        EndPlatform();
+        if (!getenv("PELMORA_KEEP_SCRATCH")) std::filesystem::remove_all(scratchFolder);
+    }
+};
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+Frame::Frame() : pixels_(SCREEN_WIDTH * SCREEN_HEIGHT) {
+    SDL_RenderReadPixels(sdl.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels_.data(),
+                         SCREEN_WIDTH * 4);
+}
+
+Rgb Frame::At(int x, int y) const {
+    const uint32_t p = pixels_[static_cast<size_t>(y) * SCREEN_WIDTH + x];
+    return Rgb{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+               static_cast<int>(p & 0xFF)};
+}
+
+int Frame::LitPixels(int x, int y, int w, int h) const {
+    int lit = 0;
+    for (int row = y; row < y + h; ++row) {
+        for (int col = x; col < x + w; ++col) {
+            if (!(At(col, row) == Rgb{0, 0, 0})) ++lit;
+        }
+    }
+    return lit;
+}
+
+::testing::AssertionResult Near(const Rgb& actual, const Rgb& expected, int tolerance) {
+    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
+        std::abs(actual.b - expected.b) <= tolerance) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << actual << " is not within " << tolerance << " of " << expected;
+}
+
+std::string ScratchPath(const std::string& name) { return scratchFolder + "/" + name; }
+
+std::string WritePicture(const std::string& name, PictureFormat format, int w, int h, PixelFn colour) {
+    const std::string path = ScratchPath(name);
+    SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < w; ++x) row[x] = colour(x, y);
+    }
+    SDL_Surface* out = nullptr;
+    switch (format) {
+        case PictureFormat::PngRgba:
+            IMG_SavePNG(argb, path.c_str());
+            break;
+        case PictureFormat::Bmp24:
+        case PictureFormat::PngRgb:
+            out = SDL_ConvertSurfaceFormat(argb, SDL_PIXELFORMAT_RGB24, 0);
+            if (format == PictureFormat::Bmp24) {
+                SDL_SaveBMP(out, path.c_str());
+            } else {
+                IMG_SavePNG(out, path.c_str());
+            }
+            break;
+        case PictureFormat::Bmp8: {
+            out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 8, SDL_PIXELFORMAT_INDEX8);
+            std::map<uint32_t, int> index;
+            std::vector<SDL_Color> colours;
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const uint32_t c = colour(x, y) & 0xFFFFFF;
+                    auto found = index.emplace(c, static_cast<int>(colours.size()));
+                    if (found.second) {
+                        colours.push_back(SDL_Color{static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
+                                                    static_cast<Uint8>(c), 255});
+                    }
+                    static_cast<uint8_t*>(out->pixels)[y * out->pitch + x] =
+                        static_cast<uint8_t>(found.first->second);
+                }
+            }
+            SDL_SetPaletteColors(out->format->palette, colours.data(), 0, static_cast<int>(colours.size()));
+            SDL_SaveBMP(out, path.c_str());
+            break;
+        }
+    }
+    if (out != nullptr) SDL_FreeSurface(out);
+    SDL_FreeSurface(argb);
+    return path;
+}
+
+std::string WriteBytes(const std::string& name, const std::string& bytes) {
+    const std::string path = ScratchPath(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+void PlatformTest::SetUp() {
+    SetDrawTint(255, 255, 255);
+    ClearScreen();
+}
+
+int main(int argc, char** argv) {
+    // Headless unless the environment asks for a driver by name.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new SdlEnvironment);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,51 @@
+// The real SDL layer, started once per test program on SDL's offscreen driver
+// (or any driver the environment names), with helpers to make small pictures
+// and read the back buffer.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/sdl_state.h"
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+std::ostream& operator<<(std::ostream& out, const Rgb& c);
+
+// The whole back buffer as it stands.
+class Frame {
+public:
+    Frame();
+    Rgb At(int x, int y) const;
+    // How many pixels in the rectangle differ from black.
+    int LitPixels(int x, int y, int w, int h) const;
+
+private:
+    std::vector<uint32_t> pixels_;
+};
+
+// Channels within `tolerance` of each other: tints round differently by one
+// level on different renderers.
+::testing::AssertionResult Near(const Rgb& actual, const Rgb& expected, int tolerance);
+
+enum class PictureFormat { Bmp24, Bmp8, PngRgb, PngRgba };
+
+// Writes a w × h picture whose pixel (x, y) is colour(x, y) (alpha in the
+// fourth channel, used by PngRgba only) into the test's scratch folder, and
+// returns its path. Bmp8 keeps at most 256 distinct colours.
+using PixelFn = std::function<uint32_t(int x, int y)>;  // 0xAARRGGBB
+std::string WritePicture(const std::string& name, PictureFormat format, int w, int h, PixelFn colour);
+std::string WriteBytes(const std::string& name, const std::string& bytes);
+std::string ReadBytes(const std::string& path);
+std::string ScratchPath(const std::string& name);
+
+class PlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+};

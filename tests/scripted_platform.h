@@ -1,0 +1,60 @@
+// A scripted stand-in for the platform: a settable clock and key snapshot,
+// and a record of what the game asked of it.
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+enum class Op {
+    ChangeWindowMode, SetWindowCaption, SetLogFileEnabled, StartPlatform, SelectBackBuffer,
+    LoadImageFile, LoadImageTiles, PumpMessages, ClearScreen, PresentFrame, EndPlatform,
+    SetDrawTint, DrawImage, DrawRect, DrawTextAt, DrawTextFormat, SnapshotKeys, Sleep, MessageBox,
+};
+
+struct Tint {
+    int r, g, b;
+    bool operator==(const Tint& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+struct Call {
+    Op op;
+    int x = 0, y = 0, x2 = 0, y2 = 0;  // positions; for Sleep, x is the ms
+    ImageHandle image = NO_IMAGE;
+    ColorValue color = 0;
+    std::string text;                 // caption, path, drawn text or box text
+    Tint tint{255, 255, 255};         // the tint in force when it was drawn
+};
+
+struct ScriptedPlatform {
+    int now = 0;                 // what NowMs returns next
+    int msPerClockRead = 0;      // the clock moves on by this after each reading
+    bool sleepAdvancesClock = true;
+    KeySnapshot keys{};          // what SnapshotKeys copies
+    int startResult = 0;
+    std::set<std::string> unreadableFiles;
+    // Called by PumpMessages with the frame's number (from 0); its result is
+    // PumpMessages' result. Unset: every call returns 0.
+    std::function<int(int frame)> onFrame;
+    int frames = 0;
+    int nextImage = 1;
+    Tint tint{255, 255, 255};
+    int clockReads = 0;
+    std::vector<Call> calls;
+};
+
+extern ScriptedPlatform scripted;
+
+// Starts a test from a fresh stand-in.
+void ResetScriptedPlatform();
+
+// The calls of one kind, in order.
+std::vector<Call> CallsOf(Op op);
+std::vector<Op> OpSequence();
+
+// Makes the next `count` allocations of game objects succeed and the one
+// after fail (-1: never fail).
+void FailGameAllocationAfter(int count);

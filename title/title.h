@@ -1,0 +1,7 @@
+// The title screen: the darkened field under the title picture; a fresh Z
+// starts a game.
+#pragma once
+
+#include "shell/shell.h"
+
+SceneCode RunTitleScene(ImageSet images);

@@ -1,0 +1,9 @@
+#!/bin/sh
+# Installs what the game needs, builds it and starts it.
+set -eu
+cd "$(dirname "$0")/.."
+./tools/install-deps.sh play
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_TESTS=OFF
+cmake --build build --target pelmora
+# The game reads its pictures from image/ under the working directory.
+exec ./build/pelmora
