@@ -7,6 +7,17 @@ using DrawingTest = PlatformTest;
 
 const Rgb BLACK{0, 0, 0};
 
+// The pixel tests run once per drawing path; make sure the path asked for is
+// the one drawing.
+TEST_F(DrawingTest, DrawsOnThePathAskedFor) {
+    SDL_RendererInfo info;
+    ASSERT_EQ(SDL_GetRendererInfo(sdl.renderer, &info), 0);
+    RecordProperty("renderer", info.name);
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    EXPECT_STREQ(info.name, asked != nullptr ? asked : "software");
+    EXPECT_EQ(sdl.drawsIntoWindowSurface, std::string(info.name) == "software");
+}
+
 TEST_F(DrawingTest, RectanglesAreHalfOpenFromEitherCorner) {
     const ColorValue red = MakeColor(255, 0, 0);
     DrawRect(10, 20, 14, 23, red, 1);  // corners in order

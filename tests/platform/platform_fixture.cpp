@@ -135,6 +135,11 @@ int main(int argc, char** argv) {
     // Headless unless the environment asks for a driver by name.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ::testing::InitGoogleTest(&argc, argv);
+    const std::string pathOption = "--drawing-path=";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind(pathOption, 0) == 0) setenv("SDL_RENDER_DRIVER", arg.substr(pathOption.size()).c_str(), 1);
+    }
     ::testing::AddGlobalTestEnvironment(new SdlEnvironment);
     return RUN_ALL_TESTS();
 }
