@@ -1,0 +1,159 @@
+#include "canvas.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+Shape Rect(int x, int y, int w, int h) {
+    return [=](int px, int py) { return px >= x && py >= y && px < x + w && py < y + h; };
+}
+
+Shape Ellipse(double cx, double cy, double rx, double ry) {
+    return [=](int px, int py) {
+        const double dx = (px + 0.5 - cx) / rx, dy = (py + 0.5 - cy) / ry;
+        return dx * dx + dy * dy <= 1.0;
+    };
+}
+
+Shape Polygon(std::vector<std::pair<double, double>> points) {
+    return [points](int px, int py) {
+        const double x = px + 0.5, y = py + 0.5;
+        bool in = false;
+        for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+            const auto [xi, yi] = points[i];
+            const auto [xj, yj] = points[j];
+            if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
+        }
+        return in;
+    };
+}
+
+Shape Union(Shape a, Shape b) {
+    return [a, b](int x, int y) { return a(x, y) || b(x, y); };
+}
+
+Shape Minus(Shape a, Shape b) {
+    return [a, b](int x, int y) { return a(x, y) && !b(x, y); };
+}
+
+Shape Intersect(Shape a, Shape b) {
+    return [a, b](int x, int y) { return a(x, y) && b(x, y); };
+}
+
+Canvas::Canvas(int w, int h, Argb fill) : w_(w), h_(h), px_(static_cast<size_t>(w) * h, fill) {}
+
+Argb Canvas::Get(int x, int y) const { return Inside(x, y) ? px_[static_cast<size_t>(y) * w_ + x] : CLEAR; }
+
+void Canvas::Set(int x, int y, Argb c) {
+    if (Inside(x, y)) px_[static_cast<size_t>(y) * w_ + x] = c;
+}
+
+void Canvas::Fill(const Shape& s, Argb c) {
+    for (int y = 0; y < h_; ++y) {
+        for (int x = 0; x < w_; ++x) {
+            if (s(x, y)) Set(x, y, c);
+        }
+    }
+}
+
+void Canvas::FillShaded(const Shape& s, const Shading& colours, int light, int dark) {
+    for (int y = 0; y < h_; ++y) {
+        for (int x = 0; x < w_; ++x) {
+            if (!s(x, y)) continue;
+            Argb c = colours.base;
+            if (!s(x + dark, y + dark) || !s(x + dark, y) || !s(x, y + dark)) c = colours.dark;
+            if (!s(x - light, y - light) || !s(x - light, y) || !s(x, y - light)) c = colours.light;
+            Set(x, y, c);
+        }
+    }
+}
+
+void Canvas::Line(int x0, int y0, int x1, int y1, Argb c) {
+    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        Set(x0, y0, c);
+        if (x0 == x1 && y0 == y1) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) err += dy, x0 += sx;
+        if (e2 <= dx) err += dx, y0 += sy;
+    }
+}
+
+void Canvas::Outline(Argb c) {
+    std::vector<Argb> out = px_;
+    for (int y = 0; y < h_; ++y) {
+        for (int x = 0; x < w_; ++x) {
+            if (Get(x, y) != CLEAR) continue;
+            const bool touches = Get(x - 1, y) != CLEAR || Get(x + 1, y) != CLEAR ||
+                                 Get(x, y - 1) != CLEAR || Get(x, y + 1) != CLEAR;
+            if (touches) out[static_cast<size_t>(y) * w_ + x] = c;
+        }
+    }
+    px_ = out;
+}
+
+void Canvas::Paste(const Canvas& other, int x, int y) {
+    for (int oy = 0; oy < other.h_; ++oy) {
+        for (int ox = 0; ox < other.w_; ++ox) {
+            const Argb c = other.Get(ox, oy);
+            if (c != CLEAR) Set(x + ox, y + oy, c);
+        }
+    }
+}
+
+Canvas Canvas::Scaled(int factor) const {
+    Canvas big(w_ * factor, h_ * factor);
+    for (int y = 0; y < big.h_; ++y) {
+        for (int x = 0; x < big.w_; ++x) big.Set(x, y, Get(x / factor, y / factor));
+    }
+    return big;
+}
+
+namespace {
+
+SDL_Surface* ToSurface(const std::vector<Argb>& px, int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < h; ++y) {
+        std::copy_n(px.begin() + static_cast<long>(y) * w, w,
+                    reinterpret_cast<Argb*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch));
+    }
+    return s;
+}
+
+}  // namespace
+
+bool Canvas::SaveBmp(const std::string& path) const {
+    std::vector<Argb> keyed = px_;
+    for (Argb& c : keyed) {
+        if ((c >> 24) == 0) {
+            c = 0xFF000000u;
+        } else if ((c & 0xFFFFFF) == 0) {
+            c = Rgb(2, 2, 2);
+        }
+    }
+    SDL_Surface* argb = ToSurface(keyed, w_, h_);
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(argb, SDL_PIXELFORMAT_RGB24, 0);
+    const bool ok = rgb != nullptr && SDL_SaveBMP(rgb, path.c_str()) == 0;
+    SDL_FreeSurface(rgb);
+    SDL_FreeSurface(argb);
+    return ok;
+}
+
+bool Canvas::SavePng(const std::string& path) const {
+    SDL_Surface* argb = ToSurface(px_, w_, h_);
+    const bool ok = IMG_SavePNG(argb, path.c_str()) == 0;
+    SDL_FreeSurface(argb);
+    return ok;
+}
+
+uint32_t Dice::Next() {
+    // xorshift32
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return state_;
+}
