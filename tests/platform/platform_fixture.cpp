@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,9 +20,7 @@ public:
         char folder[] = "/tmp/pelmora-platform-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         scratchFolder = folder;
-        SetLogFileEnabled(0);  // as the game runs
-        ASSERT_EQ(StartPlatform(), 0) << SDL_GetError();
-        ASSERT_EQ(SelectBackBuffer(), 0);
+        SelectBackBuffer();
     }
     void TearDown() override {
         EndPlatform();
@@ -139,6 +138,14 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.rfind(pathOption, 0) == 0) setenv("SDL_RENDER_DRIVER", arg.substr(pathOption.size()).c_str(), 1);
+    }
+    // Started here rather than in the environment: a platform that cannot
+    // start must fail the run, not skip every test.
+    SetLogFileEnabled(0);  // as the game runs
+    if (!::testing::GTEST_FLAG(list_tests) && StartPlatform() != 0) {
+        std::fprintf(stderr, "The platform did not start (%s). Is a copy of Pelmora running?\n",
+                     SDL_GetError());
+        return 1;
     }
     ::testing::AddGlobalTestEnvironment(new SdlEnvironment);
     return RUN_ALL_TESTS();

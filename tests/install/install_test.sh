@@ -1,0 +1,55 @@
+#!/bin/sh
+# Installs the game into a scratch prefix and checks what a player's desktop
+# meets: the launcher starts the game from any folder and it finds its
+# pictures; the desktop entry and the AppStream data are valid; the .deb
+# names its dependencies.
+#   install_test.sh BUILD_DIR
+set -eu
+build=$(cd "$1" && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+
+# Started from an unrelated folder, headless, traced for the files it opens.
+mkdir "$scratch/elsewhere"
+cd "$scratch/elsewhere"
+SDL_VIDEODRIVER=offscreen strace -f -e trace=openat,open,creat -o "$scratch/trace" \
+  "$scratch/prefix/bin/pelmora" &
+tracer=$!
+sleep 3
+# The launcher execs the game, so strace's child is the game itself.
+game=$(pgrep -P "$tracer") || fail "the game is not running"
+kill -TERM "$game"
+wait "$tracer" || true
+grep -q "+++ exited with 0 +++" "$scratch/trace" || fail "the game did not end with status 0 after SIGTERM"
+for picture in back.bmp castle.bmp title.bmp cursor.png weapon.png enemy.png gauge.png; do
+  grep -E "\"image/$picture\", O_RDONLY[^)]*\) = [0-9]+" "$scratch/trace" >/dev/null ||
+    fail "image/$picture was not opened from the data folder"
+done
+[ -z "$(ls -A "$scratch/elsewhere")" ] || fail "the game wrote into the folder it was started from"
+if grep -E 'O_WRONLY|O_RDWR|O_CREAT|creat\(' "$scratch/trace" | grep -vE '^[0-9]+ +open(at)?\(.*"/dev/' >/dev/null; then
+  grep -E 'O_WRONLY|O_RDWR|O_CREAT|creat\(' "$scratch/trace" | grep -vE '"/dev/' >&2
+  fail "the game opened a file for writing"
+fi
+
+desktop-file-validate "$scratch"/prefix/share/applications/*.desktop || fail "desktop entry"
+appstreamcli validate --no-net "$scratch"/prefix/share/metainfo/*.xml >/dev/null || fail "AppStream data"
+for size in 16 32 48 64 128 256; do
+  file "$scratch/prefix/share/icons/hicolor/${size}x$size/apps/io.github.pelmora.Pelmora.png" |
+    grep -q "$size x $size" || fail "icon $size"
+done
+
+cd "$build"
+cpack -G "DEB;TGZ" -B "$scratch/packages" >/dev/null
+deb=$(ls "$scratch"/packages/*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1 \
+  "fonts-ipafont-gothic | fonts-vlgothic | fonts-noto-cjk"; do
+  echo "$depends" | grep -qF "$needed" || fail "the .deb does not depend on $needed: $depends"
+done
+[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the .deb is not in section games"
+dpkg-deb -c "$deb" | grep "./usr/bin/pelmora$" >/dev/null || fail "the .deb has no /usr/bin/pelmora"
+tar -tzf "$scratch"/packages/*.tar.gz | grep "/bin/pelmora$" >/dev/null || fail "the .tar.gz has no bin/pelmora"
+echo "install test passed"
