@@ -12,8 +12,7 @@ namespace {
 constexpr int RESULT_WAIT_MS = 1000;
 
 bool ResultWaitIsOver(int now) {
-    const int fallTime = (play.playStart + play.recordMs) & 0x7FFFFFFF;
-    return MsBetween(fallTime, now) >= RESULT_WAIT_MS;
+    return MsBetween(ClockAfter(play.playStart, play.recordMs), now) >= RESULT_WAIT_MS;
 }
 
 }  // namespace

@@ -29,6 +29,11 @@ inline int MsBetween(int earlier, int later) {
                             0x7FFFFFFFu);
 }
 
+// The clock reading `ms` milliseconds after `reading`, wrapped as the clock wraps.
+inline int ClockAfter(int reading, int ms) {
+    return static_cast<int>((static_cast<unsigned>(reading) + static_cast<unsigned>(ms)) & 0x7FFFFFFFu);
+}
+
 // Pure blue, made before the platform starts.
 extern const ColorValue blueColor;
 

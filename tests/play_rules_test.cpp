@@ -21,7 +21,7 @@ protected:
     // One update at the given ms of play, with these keys; keeps prevKeys as
     // the scene would.
     int Update(int msOfPlay, const KeySnapshot& keys = Held({})) {
-        scripted.now = (START + msOfPlay) & 0x7FFFFFFF;
+        scripted.now = ClockAfter(START, msOfPlay);
         const int result = UpdatePlayFrame(keys, images);
         if (result == 0) play.prevKeys = keys;
         return result;
@@ -311,13 +311,13 @@ TEST_F(PlayRulesTest, TheTimetableAndRecordSurviveTheClockWrap) {
     play.prevKeys.fill(0);
     const int begin = play.playStart;
     for (int ms = 16; ms <= 5008; ms += 16) {
-        scripted.now = (begin + ms) & 0x7FFFFFFF;
+        scripted.now = ClockAfter(begin, ms);
         UpdatePlayFrame(Held({}), images);
     }
     ASSERT_EQ(play.enemies.size(), 1u) << "the first enemy in the fifth second";
     play.castle->hp = 1;
     play.enemies.front()->x = 539.0;
-    scripted.now = (begin + 6000) & 0x7FFFFFFF;
+    scripted.now = ClockAfter(begin, 6000);
     UpdatePlayFrame(Held({}), images);
     EXPECT_TRUE(play.gameOver);
     EXPECT_EQ(play.recordMs, 6000);

@@ -1,5 +1,7 @@
 #include "tests/scripted_platform.h"
 
+#include "shell/shell.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <new>
@@ -11,6 +13,11 @@ namespace {
 int allocationsBeforeFailure = -1;
 
 Call& Record(Op op, int x = 0, int y = 0, int x2 = 0, int y2 = 0) {
+    ++scripted.callCount;
+    if (!scripted.recording) {
+        static Call ignored;
+        return ignored;
+    }
     Call call;
     call.op = op;
     call.x = x;
@@ -164,17 +171,18 @@ int SnapshotKeys(KeySnapshot& keys) {
 
 int NowMs() {
     const int reading = scripted.now;
-    scripted.now = (scripted.now + scripted.msPerClockRead) & 0x7FFFFFFF;
+    scripted.now = ClockAfter(scripted.now, scripted.msPerClockRead);
     ++scripted.clockReads;
     return reading;
 }
 
 void SleepMs(int ms) {
     Record(Op::Sleep, ms);
-    if (scripted.sleepAdvancesClock) scripted.now = (scripted.now + ms) & 0x7FFFFFFF;
+    if (scripted.sleepAdvancesClock) scripted.now = ClockAfter(scripted.now, ms);
 }
 
 void ShowMessageBox(WindowHandle, const char* text, const char* caption) {
+    ++scripted.messageBoxes;
     Call& c = Record(Op::MessageBox);
     c.text = std::string(caption) + "|" + text;
 }

@@ -43,6 +43,9 @@ struct ScriptedPlatform {
     int nextImage = 1;
     Tint tint{255, 255, 255};
     int clockReads = 0;
+    bool recording = true;       // off for long runs: calls are only counted
+    long long callCount = 0;
+    int messageBoxes = 0;
     std::vector<Call> calls;
 };
 
