@@ -46,6 +46,7 @@ void WaitWhileInactive() {
     while (!sdl.mustEnd && !WindowIsActive()) {
         SDL_WaitEventTimeout(nullptr, INACTIVE_POLL_MS);
         HandlePendingEvents();
+        CheckWindowStillThere();
     }
 }
 

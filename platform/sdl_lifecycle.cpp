@@ -29,12 +29,16 @@ void ShutDownSdl() {
     ReleaseText();
     ReleaseImages();
     if (sdl.renderer != nullptr) SDL_DestroyRenderer(sdl.renderer);
-    if (sdl.window != nullptr) SDL_DestroyWindow(sdl.window);
     sdl.renderer = nullptr;
-    sdl.window = nullptr;
     if (TTF_WasInit()) TTF_Quit();
     IMG_Quit();
-    SDL_Quit();
+    // SDL would wait forever for a window that no longer exists to hide;
+    // the process is ending and the X server has already let it go.
+    if (!sdl.windowLost) {
+        if (sdl.window != nullptr) SDL_DestroyWindow(sdl.window);
+        SDL_Quit();
+    }
+    sdl.window = nullptr;
     ReleaseSingleCopyLock();
 }
 
@@ -100,6 +104,7 @@ int StartPlatform() {
         return -1;
     }
     sdl.windowId = SDL_GetWindowID(sdl.window);
+    EndOnLostWindow();
     // An input method would take Z and X for itself; the game reads raw keys.
     SDL_StopTextInput();
     SDL_RaiseWindow(sdl.window);

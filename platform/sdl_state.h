@@ -42,6 +42,7 @@ struct SdlPlatform {
 
     // Window state, from window events.
     bool mustEnd = false;
+    bool windowLost = false;  // destroyed under the game, not closed
     bool focused = true;
     bool minimised = false;
     // True from a present until the next drawing: the back buffer still holds
@@ -80,6 +81,10 @@ void ReleaseText();
 
 // sdl_keys.cpp: DirectInput scan code for an SDL scancode, 0 for none.
 int DirectInputScanCode(SDL_Scancode scancode);
+
+// x11_window_loss.cpp: a window destroyed under the game ends it normally.
+void EndOnLostWindow();
+void CheckWindowStillThere();
 
 // single_copy_lock.cpp
 bool AcquireSingleCopyLock();

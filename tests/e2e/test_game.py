@@ -1,0 +1,280 @@
+"""The real game in a real X server, as a player meets it."""
+
+import os
+import random
+import subprocess
+import time
+import unittest
+
+from harness import (BACK, BLACK, BLUE, CASTLE, CURSOR, ENEMIES, GAME, LABELS, PICTURES, TITLE, WEIGHTS, WHITE,
+                     GameTestCase, half, near)
+
+
+def cursor_x(screen):
+    found = screen.columns(CURSOR, 8)
+    return found[0] if found else None
+
+
+def enemy_columns(screen, kind=0):
+    return screen.columns(ENEMIES[kind], 370)
+
+
+class WindowAndTitle(GameTestCase):
+    def test_window_is_a_fixed_640_by_480_centred_window_named_pelmora(self):
+        game = self.start()
+        info = self.x.run("xwininfo", "-id", game.window)
+        geometry = {k.strip(): int(v) for k, v in (line.split(":") for line in info.splitlines()
+                                                   if line.strip().startswith(("Absolute", "Width", "Height")))}
+        self.assertEqual((geometry["Width"], geometry["Height"]), (640, 480))
+        # Centred: the frame is, so the client area sits a title bar lower.
+        self.assertLessEqual(abs(geometry["Absolute upper-left X"] + 320 - 512), 4)
+        self.assertLessEqual(abs(geometry["Absolute upper-left Y"] + 240 - 384), 30)
+        props = self.x.run("xprop", "-id", game.window, "WM_NAME", "_NET_WM_NAME", "WM_NORMAL_HINTS", "WM_CLASS")
+        self.assertIn('"Pelmora"', props)
+        self.assertIn("program specified minimum size: 640 by 480", props)
+        self.assertIn("program specified maximum size: 640 by 480", props)
+        self.assertIn('WM_CLASS(STRING) = "pelmora", "pelmora"', props)
+        self.assertNotIn("_NET_WM_BYPASS_COMPOSITOR(CARDINAL) = 1", self.x.run("xprop", "-id", game.window))
+
+    def test_title_shows_the_darkened_field_and_z_starts_a_game(self):
+        game = self.start()
+        time.sleep(0.5)
+        s = game.shot()
+        self.assertTrue(near(s.at(300, 5), half(BACK)), s.at(300, 5))
+        self.assertTrue(near(s.at(600, 50), half(CASTLE)), s.at(600, 50))
+        self.assertEqual(s.at(300, 150), TITLE, "the title picture at full brightness")
+        self.assertTrue(near(s.at(100, 150), half(BACK)), "black in the title picture is see-through")
+        self.assertGreater(s.count(WHITE, 560, 460, 640, 477, 0), 20, "the frame rate at the bottom right")
+        self.assertEqual(s.count(WHITE, 0, 0, 560, 460, 0), 0)
+
+        # X and the arrows do nothing on the title.
+        game.hold("x+Left+Right", 0.3)
+        self.assertTrue(near(game.shot().at(300, 5), half(BACK)))
+        s = self.start_play(game)
+        self.assertEqual(s.at(600, 50), CASTLE)
+        self.assertEqual(cursor_x(s), 0)
+        self.assertEqual(s.at(40, 410), LABELS[0])
+        self.assertEqual(s.at(40, 440), LABELS[1])
+        self.assertEqual(s.bar_length(410), 200)
+        self.assertEqual(s.bar_length(440), 200)
+
+
+class Play(GameTestCase):
+    def test_marker_weights_gauge_and_enemies(self):
+        game = self.start()
+        self.start_play(game)
+        started = time.time()
+
+        game.hold("Right", 1.0)
+        slow = cursor_x(game.shot())
+        self.assertTrue(40 <= slow <= 80, "one pixel a frame for a second: %s" % slow)
+        game.hold("x+Right", 1.0)
+        fast = cursor_x(game.shot()) - slow
+        self.assertGreater(fast, 2.5 * 40, "three pixels a frame with X: %s" % fast)
+        marker = slow + fast
+
+        game.press("z")
+        s = game.shot()
+        weight = [x for x in range(640) if any(s.at(x, y) == WEIGHTS[2] for y in range(0, 200, 2))]
+        self.assertTrue(weight, "a heavy weight falls under the marker")
+        self.assertEqual(weight[0], marker - 24)
+        self.assertEqual(len(weight), 64)
+        self.assertLess(s.bar_length(440), 200, "the drop took from the gauge")
+        time.sleep(1.0)
+        self.assertEqual(game.shot().bar_length(440), 200, "and it refilled")
+
+        # The first enemy comes in the fifth second of play, on the ground row.
+        while time.time() - started < 4.6:
+            self.assertFalse(enemy_columns(game.shot()), "no enemy before the fifth second")
+            time.sleep(0.3)
+        s = self.wait_until(game, lambda s: enemy_columns(s), 2.0)
+        self.assertLess(time.time() - started, 6.6)
+        self.assertEqual(s.count(ENEMIES[0], 0, 0, 640, 336), 0)
+        self.assertGreater(s.count(ENEMIES[0], 0, 336, 640, 400), 100)
+
+        # It reaches the castle four seconds later and takes 3 of its 100.
+        s = self.wait_until(game, lambda s: s.bar_length(410) < 200, 6.0)
+        self.assertEqual(s.bar_length(410), 194)
+        self.assertFalse(enemy_columns(s))
+
+
+class WholeGame(GameTestCase):
+    def play_until_the_castle_falls(self, game):
+        self.start_play(game)
+        s = self.wait_until(game, lambda s: near(s.at(300, 5), half(BACK)), 150, every=0.5)
+        self.assertGreater(s.count(WHITE, 10, 10, 110, 26, 0), 30, "the record, in white")
+        self.assertTrue(near(s.at(100, 412), half(BACK)), "no bars on the result screen")
+        self.assertIsNone(cursor_x(s), "no marker")
+        return s
+
+    def test_castle_falls_result_then_title_and_a_fresh_game(self):
+        game = self.start()
+        self.play_until_the_castle_falls(game)
+        time.sleep(1.2)
+        game.press("z")
+        s = self.wait_until(game, lambda s: s.at(300, 150) == TITLE, 3)
+        self.assertTrue(near(s.at(300, 5), half(BACK)))
+        game.press("z")
+        time.sleep(0.3)
+        s = self.wait_until(game, lambda s: s.at(300, 5) == BACK, 3)
+        self.assertEqual(s.bar_length(410), 200, "the castle is whole again")
+        self.assertEqual(s.bar_length(440), 200)
+        self.assertEqual(cursor_x(s), 0)
+        self.assertFalse(any(enemy_columns(s, k) for k in range(3)))
+
+        game.close()
+        self.assertEqual(game.wait_end(2), 0)
+        self.assertEqual(os.listdir(self.folder), ["image"], "nothing written where the game ran")
+        self.assertEqual(os.listdir(self.home), [], "nothing written in the home folder")
+
+    def test_closing_on_the_result_screen(self):
+        game = self.start()
+        self.play_until_the_castle_falls(game)
+        game.close()
+        began = time.time()
+        self.assertEqual(game.wait_end(2), 0)
+        self.assertLess(time.time() - began, 1.0)
+
+
+class Closing(GameTestCase):
+    def assert_ends_at_once(self, game, close):
+        close(game)
+        began = time.time()
+        self.assertEqual(game.wait_end(3), 0)
+        self.assertLess(time.time() - began, 1.0)
+
+    def test_close_on_the_title(self):
+        game = self.start()
+        time.sleep(0.5)
+        self.assert_ends_at_once(game, lambda g: g.close())
+
+    def test_close_in_play(self):
+        game = self.start()
+        self.start_play(game)
+        time.sleep(1)
+        self.assert_ends_at_once(game, lambda g: g.close())
+
+    def test_alt_f4_in_play(self):
+        game = self.start()
+        self.start_play(game)
+        self.assert_ends_at_once(game, lambda g: g.x.run("xdotool", "key", "alt+F4"))
+
+    def test_window_destroyed_under_the_game(self):
+        game = self.start()
+        self.start_play(game)
+        self.assert_ends_at_once(game, lambda g: g.x.run("xdotool", "windowclose", g.window))
+
+
+class SecondCopy(GameTestCase):
+    def test_a_second_copy_ends_at_once_and_the_first_plays_on(self):
+        first = self.start()
+        began = time.time()
+        second = subprocess.run([GAME], cwd=self.folder, env=self.x.env, capture_output=True, timeout=10)
+        self.assertEqual(second.returncode, 255)
+        self.assertLess(time.time() - began, 1.0)
+        self.assertEqual(second.stdout + second.stderr, b"", "no message")
+        self.assertEqual(len(self.x.run("xdotool", "search", "--name", "^Pelmora$").split()), 1)
+        self.assertTrue(first.running())
+        self.start_play(first)
+        first.close()
+        self.assertEqual(first.wait_end(), 0)
+
+
+class BadPictures(GameTestCase):
+    def plays_and_closes(self, what):
+        game = self.start()
+        game.press("z")
+        time.sleep(1.0)
+        s = game.shot()
+        self.assertTrue(game.running(), what)
+        self.assertGreater(s.count(WHITE, 560, 460, 640, 477, 0), 20, what + ": frames go on")
+        game.close()
+        self.assertEqual(game.wait_end(), 0, what)
+
+    def test_missing_pictures(self):
+        image = os.path.join(self.folder, "image")
+        for name in PICTURES:
+            os.rename(os.path.join(image, name), os.path.join(self.folder, name))
+            self.plays_and_closes("without " + name)
+            os.rename(os.path.join(self.folder, name), os.path.join(image, name))
+        for name in PICTURES:
+            os.remove(os.path.join(image, name))
+        os.rmdir(image)
+        self.plays_and_closes("without the image folder")
+
+    def test_damaged_pictures(self):
+        image = os.path.join(self.folder, "image")
+        good = {n: open(os.path.join(image, n), "rb").read() for n in PICTURES}
+        noise = random.Random(7)
+        damage = {
+            "truncated": lambda data: data[: len(data) // 2],
+            "random bytes": lambda data: bytes(noise.randrange(256) for _ in range(4000)),
+            "header kept, body noise": lambda data: data[:60] + bytes(noise.randrange(256) for _ in range(4000)),
+            "another kind": lambda data: b"GIF89a\x01\x00\x01\x00\x80\x00\x00" + bytes(40),
+            "a text file": lambda data: b"not a picture\n" * 10,
+        }
+        for what, spoil in damage.items():
+            for name in PICTURES:
+                with open(os.path.join(image, name), "wb") as f:
+                    f.write(spoil(good[name]))
+            self.plays_and_closes(what)
+
+
+class Background(GameTestCase):
+    def frozen_and_idle(self, game, what):
+        time.sleep(0.3)
+        cpu, before = game.cpu_seconds(), game.shot() if what != "minimised" else None
+        time.sleep(2.0)
+        used = (game.cpu_seconds() - cpu) / 2.0
+        self.assertLess(used, 0.03, "%s: %.1f %% of a core" % (what, used * 100))
+        if before is not None:
+            self.assertEqual(game.shot().data, before.data, what + ": no frame runs")
+
+    def test_inactive_or_minimised_the_game_waits_and_resumes(self):
+        game = self.start()
+        self.start_play(game)
+        s = self.wait_until(game, lambda s: enemy_columns(s), 8)
+        other = subprocess.Popen(["xmessage", "-geometry", "200x60+0+0", "elsewhere"], env=self.x.env)
+        try:
+            time.sleep(0.5)
+            other_window = self.x.run("xdotool", "search", "--name", "^xmessage$").split()[0]
+            self.x.run("xdotool", "windowactivate", "--sync", other_window)
+            self.frozen_and_idle(game, "inactive")
+            standing = enemy_columns(game.shot())[0]
+            self.x.run("xdotool", "windowactivate", "--sync", game.window)
+            time.sleep(0.4)
+            moved = enemy_columns(game.shot())[0] - standing
+            self.assertTrue(0 < moved < 2.5 * 40, "resumed where it stood: moved %d" % moved)
+
+            self.x.run("xdotool", "windowminimize", "--sync", game.window)
+            self.frozen_and_idle(game, "minimised")
+            self.x.run("xdotool", "windowactivate", "--sync", game.window)
+            time.sleep(0.4)
+            self.assertTrue(game.running())
+            self.assertTrue(enemy_columns(game.shot()) or game.shot().bar_length(410) < 200)
+        finally:
+            other.kill()
+        game.close()
+        self.assertEqual(game.wait_end(), 0)
+
+
+class ErrorBox(GameTestCase):
+    def test_memory_running_out_shows_the_box_and_ends_with_zero(self):
+        library = os.environ.get("PELMORA_NO_MEMORY_LIBRARY")
+        self.assertTrue(library, "PELMORA_NO_MEMORY_LIBRARY names the preload library")
+        env = {"LD_PRELOAD": library, "ASAN_OPTIONS": "verify_asan_link_order=0"}
+        game = self.start(extra_env=env)
+        game.press("z")  # the first play frame cannot make the player
+        deadline = time.time() + 5
+        tree = ""
+        while "エラー" not in tree and time.time() < deadline:
+            time.sleep(0.2)
+            tree = self.x.run("xwininfo", "-root", "-tree")
+        self.assertIn('"エラー"', tree, "the error box")
+        self.assertTrue(game.running(), "the program waits for the box")
+        self.x.run("xdotool", "key", "Return")
+        self.assertEqual(game.wait_end(3), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
