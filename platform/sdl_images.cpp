@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 #include <cstring>
 
 #include "platform/sdl_state.h"
@@ -14,16 +16,100 @@ namespace {
 
 enum class PictureKind { Unknown, Bmp, Png };
 
-PictureKind KindOf(SDL_RWops* file) {
-    unsigned char magic[8] = {};
-    const Sint64 start = SDL_RWtell(file);
-    const size_t got = SDL_RWread(file, magic, 1, sizeof magic);
-    SDL_RWseek(file, start, RW_SEEK_SET);
+// The game's pictures are a few hundred kilobytes; these bounds keep a
+// damaged or hostile file from taking the memory of the machine.
+constexpr Sint64 MAX_FILE_BYTES = 64 << 20;
+constexpr long long MAX_PIXELS = 4096LL * 4096;
+constexpr long long MAX_SIDE = 16384;
+
+struct PictureFile {
+    std::vector<unsigned char> bytes;
+    size_t at = 0;
+};
+
+uint32_t BigEndian32(const unsigned char* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+int32_t LittleEndian32(const unsigned char* p) {
+    return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
+                                (uint32_t{p[3]} << 24));
+}
+int16_t LittleEndian16(const unsigned char* p) {
+    return static_cast<int16_t>(p[0] | (p[1] << 8));
+}
+
+PictureKind KindOf(const std::vector<unsigned char>& b) {
     static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (got == sizeof magic && std::memcmp(magic, png, sizeof png) == 0) return PictureKind::Png;
-    if (got >= 2 && magic[0] == 'B' && magic[1] == 'M') return PictureKind::Bmp;
+    if (b.size() >= 8 && std::memcmp(b.data(), png, sizeof png) == 0) return PictureKind::Png;
+    if (b.size() >= 2 && b[0] == 'B' && b[1] == 'M') return PictureKind::Bmp;
     return PictureKind::Unknown;
 }
+
+// The size the header claims, checked before anything is decoded.
+bool ReasonableSize(PictureKind kind, const std::vector<unsigned char>& b) {
+    long long w = 0, h = 0;
+    if (kind == PictureKind::Png) {
+        if (b.size() < 24) return false;
+        w = BigEndian32(&b[16]);
+        h = BigEndian32(&b[20]);
+    } else {
+        if (b.size() < 26) return false;
+        if (LittleEndian32(&b[14]) == 12) {  // the oldest header: 16-bit sides
+            w = LittleEndian16(&b[18]);
+            h = LittleEndian16(&b[20]);
+        } else {
+            w = LittleEndian32(&b[18]);
+            h = std::llabs(LittleEndian32(&b[22]));
+        }
+    }
+    return w > 0 && h > 0 && w <= MAX_SIDE && h <= MAX_SIDE && w * h <= MAX_PIXELS;
+}
+
+bool ReadWholeFile(const char* path, std::vector<unsigned char>& bytes) {
+    SDL_RWops* file = SDL_RWFromFile(path, "rb");
+    if (file == nullptr) return false;
+    const Sint64 size = SDL_RWsize(file);
+    const bool ok = size > 0 && size <= MAX_FILE_BYTES &&
+                    (bytes.resize(static_cast<size_t>(size)),
+                     SDL_RWread(file, bytes.data(), 1, bytes.size()) == bytes.size());
+    SDL_RWclose(file);
+    return ok;
+}
+
+// A reading source over the file's bytes for the decoders. The PNG decoder
+// reads through a callback that ignores a short read, and on a truncated
+// file would go on reading the same stale chunk for ever. Reads past the
+// end are therefore filled with 0xFF, which no decoder takes for a valid
+// length, so every decoder fails promptly instead.
+size_t SDLCALL ReadPicture(SDL_RWops* rw, void* to, size_t size, size_t count) {
+    auto* f = static_cast<PictureFile*>(rw->hidden.unknown.data1);
+    if (size == 0 || count == 0) return 0;
+    const size_t left = f->bytes.size() - f->at;
+    const size_t whole = std::min(count, left / size);
+    const size_t copied = std::min(left, size * count);
+    std::memcpy(to, f->bytes.data() + f->at, copied);
+    std::memset(static_cast<unsigned char*>(to) + copied, 0xFF, size * count - copied);
+    f->at += whole * size;
+    if (whole < count) f->at = f->bytes.size();
+    return whole;
+}
+
+Sint64 SDLCALL SeekPicture(SDL_RWops* rw, Sint64 offset, int whence) {
+    auto* f = static_cast<PictureFile*>(rw->hidden.unknown.data1);
+    const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? static_cast<Sint64>(f->at)
+                                                                           : static_cast<Sint64>(f->bytes.size());
+    const Sint64 to = base + offset;
+    if (to < 0 || to > static_cast<Sint64>(f->bytes.size())) return SDL_SetError("seek outside the picture");
+    f->at = static_cast<size_t>(to);
+    return to;
+}
+
+Sint64 SDLCALL SizeOfPicture(SDL_RWops* rw) {
+    return static_cast<Sint64>(static_cast<PictureFile*>(rw->hidden.unknown.data1)->bytes.size());
+}
+
+size_t SDLCALL NoWriting(SDL_RWops*, const void*, size_t, size_t) { return 0; }
+int SDLCALL CloseNothing(SDL_RWops*) { return 0; }
 
 // The PNG decoder reports damaged files on standard error by itself; with the
 // log switched off, the game prints nothing at all.
@@ -53,17 +139,22 @@ private:
 // Only the two kinds the game ships are decoded; the name of the file does
 // not matter.
 SDL_Surface* DecodePicture(const char* path) {
+    PictureFile file;
+    if (!ReadWholeFile(path, file.bytes)) return nullptr;
+    const PictureKind kind = KindOf(file.bytes);
+    if (kind == PictureKind::Unknown || !ReasonableSize(kind, file.bytes)) return nullptr;
+
+    SDL_RWops source{};
+    source.size = SizeOfPicture;
+    source.seek = SeekPicture;
+    source.read = ReadPicture;
+    source.write = NoWriting;
+    source.close = CloseNothing;
+    source.type = SDL_RWOPS_UNKNOWN;
+    source.hidden.unknown.data1 = &file;
+
     QuietDecoder quiet;
-    SDL_RWops* file = SDL_RWFromFile(path, "rb");
-    if (file == nullptr) return nullptr;
-    SDL_Surface* surface = nullptr;
-    switch (KindOf(file)) {
-        case PictureKind::Png: surface = IMG_LoadPNG_RW(file); break;
-        case PictureKind::Bmp: surface = IMG_LoadBMP_RW(file); break;
-        case PictureKind::Unknown: break;
-    }
-    SDL_RWclose(file);
-    return surface;
+    return kind == PictureKind::Png ? IMG_LoadPNG_RW(&source) : IMG_LoadBMP_RW(&source);
 }
 
 bool HasAlphaChannel(const SDL_Surface* surface) {

@@ -141,6 +141,55 @@ TEST_F(PicturesTest, KindIsToldByContentAndBadFilesGiveNoImage) {
     }
 }
 
+// Every input the fuzzer ever found troublesome, and its seeds, load or fail
+// promptly without harm.
+TEST_F(PicturesTest, FuzzFindingsAndSeedsLoadSafely) {
+    int files = 0;
+    for (const char* folder : {"regressions", "seeds"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(PELMORA_SOURCE_DIR) + "/tests/fuzz/" + folder)) {
+            const std::string path = entry.path().string();
+            DrawImage(0, 0, LoadImageFile(path.c_str(), 0), 1);
+            ImageHandle tiles[3];
+            LoadImageTiles(path.c_str(), 3, 3, 1, 2, 2, tiles, 0);
+            for (ImageHandle h : tiles) DrawImage(0, 0, h, 1);
+            ++files;
+        }
+    }
+    EXPECT_GT(files, 10);
+}
+
+TEST_F(PicturesTest, OversizedOrCutShortPicturesAreRefused) {
+    auto png = [](uint32_t w, uint32_t h, const std::string& rest) {
+        std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        for (uint32_t v : {w, h}) {
+            for (int shift : {24, 16, 8, 0}) bytes += static_cast<char>((v >> shift) & 0xFF);
+        }
+        return bytes + std::string("\x08\x02\0\0\0", 5) + std::string(4, '\0') + rest;
+    };
+    std::string bmp = ReadBytes(WritePicture("small.bmp", PictureFormat::Bmp24, 2, 2, [](int, int) { return RED; }));
+    std::string hugeBmp = bmp;
+    hugeBmp[19] = hugeBmp[23] = '\x7f';  // 32514 pixels a side
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"a PNG of 100000 x 100000", png(100000, 100000, "")},
+        {"a PNG of 8000 x 8000", png(8000, 8000, "")},
+        {"a BMP of 32514 x 32514", hugeBmp},
+        // An ancillary chunk that claims more bytes than the file holds.
+        {"a chunk past the end", png(4, 4, std::string("\0\0\0\xc8", 4) + "tEXtcut short")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LoadImageFile(WriteBytes("refused.png", c.bytes).c_str(), 0), NO_IMAGE) << c.what;
+    }
+    // A whole, valid picture just past the bound: a few kilobytes that would
+    // unpack to a quarter of a gigabyte.
+    const std::string big = WritePicture("big.png", PictureFormat::PngRgb, 4097, 4097, [](int, int) { return RED; });
+    EXPECT_EQ(LoadImageFile(big.c_str(), 0), NO_IMAGE);
+    const std::string fits = WritePicture("fits.png", PictureFormat::PngRgb, 4096, 64, [](int, int) { return RED; });
+    EXPECT_NE(LoadImageFile(fits.c_str(), 0), NO_IMAGE);
+}
+
 TEST_F(PicturesTest, DamagedPicturesPrintNothing) {
     const std::string png =
         ReadBytes(WritePicture("whole.png", PictureFormat::PngRgb, 8, 8, [](int, int) { return RED; }));
