@@ -197,6 +197,15 @@ SDL_Texture* LoadTexture(const char* path, int& width, int& height) {
     SDL_Surface* argb = WithTransparency(decoded, opaque);
     SDL_FreeSurface(decoded);
     if (argb == nullptr) return nullptr;
+    // A picture that needs no blending is kept in the screen's own format,
+    // so that drawing it is a plain copy rather than a conversion per pixel.
+    if (opaque) {
+        SDL_Surface* screenFormat = SDL_ConvertSurfaceFormat(argb, SDL_GetWindowPixelFormat(sdl.window), 0);
+        if (screenFormat != nullptr) {
+            SDL_FreeSurface(argb);
+            argb = screenFormat;
+        }
+    }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl.renderer, argb);
     width = argb->w;
     height = argb->h;
