@@ -16,7 +16,7 @@ cmake --build build-test
 (cd build-test && ctest --output-on-failure -j"$jobs")
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_SANITIZE=ON
-cmake --build build-asan --target game_tests platform_tests game_pixel_tests art_tests
+cmake --build build-asan --target game_tests frame_allocation_tests platform_tests game_pixel_tests art_tests
 (cd build-asan &&
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --output-on-failure -j"$jobs" -L headless)

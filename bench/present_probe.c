@@ -1,0 +1,57 @@
+/* Preloaded into the game or the floor by the performance script: notes the
+ * moment of every present and every frame-rate text the game renders, and
+ * writes them out at exit to the file PELMORA_PROBE_OUT names. It touches
+ * nothing else; the game itself never writes a file. */
+#define _GNU_SOURCE
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#define MAX_PRESENTS (1 << 20)
+#define MAX_TEXTS 4096
+
+static long long presents[MAX_PRESENTS];
+static int presentCount;
+static struct {
+    long long at;
+    char text[32];
+} texts[MAX_TEXTS];
+static int textCount;
+
+static long long NowNs(void) {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+void SDL_RenderPresent(SDL_Renderer* renderer) {
+    static void (*real)(SDL_Renderer*);
+    if (!real) real = (void (*)(SDL_Renderer*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
+    real(renderer);
+    if (presentCount < MAX_PRESENTS) presents[presentCount++] = NowNs();
+}
+
+SDL_Surface* TTF_RenderUTF8_Solid(TTF_Font* font, const char* text, SDL_Color fg) {
+    static SDL_Surface* (*real)(TTF_Font*, const char*, SDL_Color);
+    if (!real) real = (SDL_Surface * (*)(TTF_Font*, const char*, SDL_Color)) dlsym(RTLD_NEXT, "TTF_RenderUTF8_Solid");
+    if (textCount < MAX_TEXTS && strncmp(text, "FPS:", 4) == 0) {
+        texts[textCount].at = NowNs();
+        snprintf(texts[textCount].text, sizeof texts[textCount].text, "%s", text);
+        ++textCount;
+    }
+    return real(font, text, fg);
+}
+
+__attribute__((destructor)) static void WriteOut(void) {
+    const char* path = getenv("PELMORA_PROBE_OUT");
+    if (!path) return;
+    FILE* f = fopen(path, "w");
+    if (!f) return;
+    for (int i = 0; i < presentCount; ++i) fprintf(f, "present %lld\n", presents[i]);
+    for (int i = 0; i < textCount; ++i) fprintf(f, "text %lld %s\n", texts[i].at, texts[i].text);
+    fclose(f);
+}
