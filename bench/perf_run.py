@@ -31,6 +31,9 @@ TOP = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "
 
 
 def wait_window(x, name, timeout=10):
+    # Let the program start undisturbed: searching for the window runs other
+    # programs, which would compete for the CPU while start-up is measured.
+    time.sleep(0.4)
     deadline = time.time() + timeout
     while time.time() < deadline:
         found = x.run("xdotool", "search", "--name", "^%s$" % name).split()
@@ -85,7 +88,7 @@ def run_once(x, kind, build, seconds, path, folder):
             parts = line.split()
             if parts[0] == "present":
                 presents.append(int(parts[1]))
-            elif parts[0] == "text":
+            elif parts[0] == "text" and parts[2] != "FPS:0.0":
                 shown.append(float(parts[2][4:]))
     os.remove(probe_out)
     # Steady state: leave out the first second and the closing.

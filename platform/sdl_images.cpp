@@ -22,9 +22,10 @@ constexpr Sint64 MAX_FILE_BYTES = 64 << 20;
 constexpr long long MAX_PIXELS = 4096LL * 4096;
 constexpr long long MAX_SIDE = 16384;
 
+// The file being decoded, read straight from disk.
 struct PictureFile {
-    std::vector<unsigned char> bytes;
-    size_t at = 0;
+    SDL_RWops* file;
+    Sint64 size;
 };
 
 uint32_t BigEndian32(const unsigned char* p) {
@@ -65,48 +66,30 @@ bool ReasonableSize(PictureKind kind, const std::vector<unsigned char>& b) {
     return w > 0 && h > 0 && w <= MAX_SIDE && h <= MAX_SIDE && w * h <= MAX_PIXELS;
 }
 
-bool ReadWholeFile(const char* path, std::vector<unsigned char>& bytes) {
-    SDL_RWops* file = SDL_RWFromFile(path, "rb");
-    if (file == nullptr) return false;
-    const Sint64 size = SDL_RWsize(file);
-    const bool ok = size > 0 && size <= MAX_FILE_BYTES &&
-                    (bytes.resize(static_cast<size_t>(size)),
-                     SDL_RWread(file, bytes.data(), 1, bytes.size()) == bytes.size());
-    SDL_RWclose(file);
-    return ok;
-}
-
-// A reading source over the file's bytes for the decoders. The PNG decoder
-// reads through a callback that ignores a short read, and on a truncated
-// file would go on reading the same stale chunk for ever. Reads past the
-// end are therefore filled with 0xFF, which no decoder takes for a valid
-// length, so every decoder fails promptly instead.
+// A reading source over the file for the decoders. The PNG decoder reads
+// through a callback that ignores a short read, and on a truncated file
+// would go on reading the same stale chunk for ever. Reads past the end are
+// therefore filled with 0xFF, which no decoder takes for a valid length, so
+// every decoder fails promptly instead.
 size_t SDLCALL ReadPicture(SDL_RWops* rw, void* to, size_t size, size_t count) {
     auto* f = static_cast<PictureFile*>(rw->hidden.unknown.data1);
     if (size == 0 || count == 0) return 0;
-    const size_t left = f->bytes.size() - f->at;
-    const size_t whole = std::min(count, left / size);
-    const size_t copied = std::min(left, size * count);
-    std::memcpy(to, f->bytes.data() + f->at, copied);
-    std::memset(static_cast<unsigned char*>(to) + copied, 0xFF, size * count - copied);
-    f->at += whole * size;
-    if (whole < count) f->at = f->bytes.size();
-    return whole;
+    const size_t wanted = size * count;
+    size_t got = 0;
+    while (got < wanted) {
+        const size_t n = SDL_RWread(f->file, static_cast<unsigned char*>(to) + got, 1, wanted - got);
+        if (n == 0) break;
+        got += n;
+    }
+    std::memset(static_cast<unsigned char*>(to) + got, 0xFF, wanted - got);
+    return got / size;
 }
 
 Sint64 SDLCALL SeekPicture(SDL_RWops* rw, Sint64 offset, int whence) {
-    auto* f = static_cast<PictureFile*>(rw->hidden.unknown.data1);
-    const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? static_cast<Sint64>(f->at)
-                                                                           : static_cast<Sint64>(f->bytes.size());
-    const Sint64 to = base + offset;
-    if (to < 0 || to > static_cast<Sint64>(f->bytes.size())) return SDL_SetError("seek outside the picture");
-    f->at = static_cast<size_t>(to);
-    return to;
+    return SDL_RWseek(static_cast<PictureFile*>(rw->hidden.unknown.data1)->file, offset, whence);
 }
 
-Sint64 SDLCALL SizeOfPicture(SDL_RWops* rw) {
-    return static_cast<Sint64>(static_cast<PictureFile*>(rw->hidden.unknown.data1)->bytes.size());
-}
+Sint64 SDLCALL SizeOfPicture(SDL_RWops* rw) { return static_cast<PictureFile*>(rw->hidden.unknown.data1)->size; }
 
 size_t SDLCALL NoWriting(SDL_RWops*, const void*, size_t, size_t) { return 0; }
 int SDLCALL CloseNothing(SDL_RWops*) { return 0; }
@@ -139,22 +122,28 @@ private:
 // Only the two kinds the game ships are decoded; the name of the file does
 // not matter.
 SDL_Surface* DecodePicture(const char* path) {
-    PictureFile file;
-    if (!ReadWholeFile(path, file.bytes)) return nullptr;
-    const PictureKind kind = KindOf(file.bytes);
-    if (kind == PictureKind::Unknown || !ReasonableSize(kind, file.bytes)) return nullptr;
-
-    SDL_RWops source{};
-    source.size = SizeOfPicture;
-    source.seek = SeekPicture;
-    source.read = ReadPicture;
-    source.write = NoWriting;
-    source.close = CloseNothing;
-    source.type = SDL_RWOPS_UNKNOWN;
-    source.hidden.unknown.data1 = &file;
-
-    QuietDecoder quiet;
-    return kind == PictureKind::Png ? IMG_LoadPNG_RW(&source) : IMG_LoadBMP_RW(&source);
+    PictureFile picture{SDL_RWFromFile(path, "rb"), 0};
+    if (picture.file == nullptr) return nullptr;
+    picture.size = SDL_RWsize(picture.file);
+    std::vector<unsigned char> header(26);
+    const bool readable = picture.size > 0 && picture.size <= MAX_FILE_BYTES;
+    header.resize(readable ? SDL_RWread(picture.file, header.data(), 1, header.size()) : 0);
+    const PictureKind kind = KindOf(header);
+    SDL_Surface* decoded = nullptr;
+    if (kind != PictureKind::Unknown && ReasonableSize(kind, header) && SDL_RWseek(picture.file, 0, RW_SEEK_SET) == 0) {
+        SDL_RWops source{};
+        source.size = SizeOfPicture;
+        source.seek = SeekPicture;
+        source.read = ReadPicture;
+        source.write = NoWriting;
+        source.close = CloseNothing;
+        source.type = SDL_RWOPS_UNKNOWN;
+        source.hidden.unknown.data1 = &picture;
+        QuietDecoder quiet;
+        decoded = kind == PictureKind::Png ? IMG_LoadPNG_RW(&source) : IMG_LoadBMP_RW(&source);
+    }
+    SDL_RWclose(picture.file);
+    return decoded;
 }
 
 bool HasAlphaChannel(const SDL_Surface* surface) {
@@ -188,28 +177,86 @@ SDL_Surface* WithTransparency(SDL_Surface* decoded, bool& opaque) {
     return argb;
 }
 
+// A 24- or 32-bit picture with neither alpha nor a colour key: the form of
+// the large BMP pictures, which take a faster road to the screen.
+bool IsPlainRgb(SDL_Surface* s) {
+    const SDL_PixelFormat* f = s->format;
+    return f->palette == nullptr && f->Amask == 0 && (f->BytesPerPixel == 3 || f->BytesPerPixel == 4) &&
+           !SDL_HasColorKey(s);
+}
+
+Uint32 PlainPixel(const Uint8* p, const SDL_PixelFormat* f) {
+    const Uint32 v = f->BytesPerPixel == 4 ? *reinterpret_cast<const Uint32*>(p)
+                                           : Uint32{p[0]} | (Uint32{p[1]} << 8) | (Uint32{p[2]} << 16);
+    const Uint32 r = (v & f->Rmask) >> f->Rshift, g = (v & f->Gmask) >> f->Gshift, b = (v & f->Bmask) >> f->Bshift;
+    return (r << 16) | (g << 8) | b;
+}
+
+// Writes the picture straight into the texture's memory, black see-through,
+// with no picture-sized copy in between.
+SDL_Texture* TextureFromPlainRgb(SDL_Surface* s, bool& opaque) {
+    SDL_LockSurface(s);
+    const SDL_PixelFormat* f = s->format;
+    opaque = true;
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x) {
+            if (PlainPixel(row + x * f->BytesPerPixel, f) == 0) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    SDL_Texture* texture = SDL_CreateTexture(sdl.renderer, opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (texture != nullptr && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+        for (int y = 0; y < s->h; ++y) {
+            const Uint8* from = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+            auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
+            for (int x = 0; x < s->w; ++x) {
+                const Uint32 rgb = PlainPixel(from + x * f->BytesPerPixel, f);
+                to[x] = rgb == 0 && !opaque ? 0 : (rgb | 0xFF000000u);
+            }
+        }
+        SDL_UnlockTexture(texture);
+    } else if (texture != nullptr) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+    SDL_UnlockSurface(s);
+    return texture;
+}
+
+// Any other picture goes through 32-bit ARGB first.
+SDL_Texture* TextureFromAnyPicture(SDL_Surface* decoded, bool& opaque) {
+    SDL_Surface* argb = WithTransparency(decoded, opaque);
+    if (argb == nullptr) return nullptr;
+    // A picture that needs no blending is kept in the screen's own format
+    // (32-bit RGB, laid out as ARGB without the alpha), so that drawing it is
+    // a plain copy rather than a conversion per pixel.
+    const Uint32 format = opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    SDL_Texture* texture = SDL_CreateTexture(sdl.renderer, format, SDL_TEXTUREACCESS_STATIC, argb->w, argb->h);
+    if (texture != nullptr && SDL_UpdateTexture(texture, nullptr, argb->pixels, argb->pitch) != 0) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+    SDL_FreeSurface(argb);
+    return texture;
+}
+
 // Decodes a picture into a texture the platform owns; nullptr on failure.
 SDL_Texture* LoadTexture(const char* path, int& width, int& height) {
     if (!sdl.started || path == nullptr) return nullptr;
     SDL_Surface* decoded = DecodePicture(path);
     if (decoded == nullptr) return nullptr;
     bool opaque = true;
-    SDL_Surface* argb = WithTransparency(decoded, opaque);
+    SDL_Texture* texture =
+        IsPlainRgb(decoded) ? TextureFromPlainRgb(decoded, opaque) : TextureFromAnyPicture(decoded, opaque);
+    width = decoded->w;
+    height = decoded->h;
     SDL_FreeSurface(decoded);
-    if (argb == nullptr) return nullptr;
-    // A picture that needs no blending is kept in the screen's own format,
-    // so that drawing it is a plain copy rather than a conversion per pixel.
-    if (opaque) {
-        SDL_Surface* screenFormat = SDL_ConvertSurfaceFormat(argb, SDL_GetWindowPixelFormat(sdl.window), 0);
-        if (screenFormat != nullptr) {
-            SDL_FreeSurface(argb);
-            argb = screenFormat;
-        }
-    }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl.renderer, argb);
-    width = argb->w;
-    height = argb->h;
-    SDL_FreeSurface(argb);
     if (texture == nullptr) return nullptr;
     SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return texture;

@@ -76,6 +76,7 @@ int SetLogFileEnabled(int enabled) {
 int StartPlatform() {
     if (sdl.started) return 0;
     if (!AcquireSingleCopyLock()) return -1;
+    StartFontSearch();
 
     SDL_SetMainReady();
     SDL_SetHint(SDL_HINT_APP_NAME, "pelmora");
@@ -88,7 +89,7 @@ int StartPlatform() {
     // A windowed game must not switch the desktop's compositor off.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        ReleaseSingleCopyLock();
+        ShutDownSdl();
         return -1;
     }
     if (!VideoDriverIsVisible()) {

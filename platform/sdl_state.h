@@ -76,6 +76,9 @@ bool CreateFrameRenderer();
 
 // sdl_images.cpp, sdl_text.cpp: release what they made (EndPlatform).
 void ReleaseImages();
+// The font is looked for on a helper thread while the window opens;
+// OpenDefaultFont waits for the answer.
+void StartFontSearch();
 bool OpenDefaultFont();
 void ReleaseText();
 

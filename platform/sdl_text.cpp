@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "platform/sdl_state.h"
 
@@ -113,11 +114,29 @@ const SdlText* RenderedText(const char* text) {
     return &sdl.textCache.emplace(text, made).first->second;
 }
 
+// Asking fontconfig means reading its whole configuration and caches, which
+// takes about as long as opening the window; the two are done side by side.
+std::thread fontSearch;
+FontFile foundFont;
+bool fontFound = false;
+
 }  // namespace
 
+void StartFontSearch() {
+    if (fontSearch.joinable()) return;
+    fontFound = false;
+    fontSearch = std::thread([] { fontFound = FindJapaneseFont(foundFont); });
+}
+
+void FinishFontSearch() {
+    if (fontSearch.joinable()) fontSearch.join();
+}
+
 bool OpenDefaultFont() {
-    FontFile file;
-    if (!FindJapaneseFont(file)) return false;
+    StartFontSearch();
+    FinishFontSearch();
+    if (!fontFound) return false;
+    const FontFile& file = foundFont;
     if (!TTF_WasInit() && TTF_Init() != 0) return false;
     sdl.font = TTF_OpenFontIndex(file.path.c_str(), FONT_SIZE, file.index);
     if (sdl.font == nullptr) return false;
@@ -126,6 +145,7 @@ bool OpenDefaultFont() {
 }
 
 void ReleaseText() {
+    FinishFontSearch();
     ForgetRenderedTexts();
     if (sdl.font != nullptr) TTF_CloseFont(sdl.font);
     sdl.font = nullptr;
