@@ -110,6 +110,24 @@ def run_once(x, kind, build, seconds, path, folder):
     }
 
 
+def first_frame_once(x, kind, build, path, folder):
+    """Exec to first present alone: start, let it show a few frames, end it."""
+    probe_out = tempfile.mktemp(prefix="pelmora-probe-")
+    env = dict(x.env, LD_PRELOAD=os.path.join(build, "bench", "libpresent_probe.so"), PELMORA_PROBE_OUT=probe_out)
+    if path:
+        env["SDL_RENDER_DRIVER"] = path
+    command = [os.path.join(build, "pelmora")] if kind == "game" else [os.path.join(build, "bench", "floor")]
+    started = time.monotonic_ns()
+    process = subprocess.Popen(command, cwd=folder, env=env)
+    time.sleep(0.6)
+    process.terminate()
+    process.wait()
+    with open(probe_out) as f:
+        first = int(f.readline().split()[1])
+    os.remove(probe_out)
+    return (first - started) / 1e6
+
+
 ROWS = [
     ("CPU, % of one core", "cpu", "%.2f"),
     ("peak resident memory, MB", "rss", "%.1f"),
@@ -121,11 +139,14 @@ ROWS = [
 ]
 
 
-def table(results):
+def table(results, firsts):
     lines = ["| measure | game | floor | game / floor |", "|---|---|---|---|"]
     for label, key, fmt in ROWS:
-        g = statistics.median(r[key] for r in results["game"])
-        f = statistics.median(r[key] for r in results["floor"])
+        if key == "first":
+            g, f = statistics.median(firsts["game"]), statistics.median(firsts["floor"])
+        else:
+            g = statistics.median(r[key] for r in results["game"])
+            f = statistics.median(r[key] for r in results["floor"])
         ratio = "%.2f" % (g / f) if f else "-"
         if key in ("rss", "first", "p99"):
             ratio += " (%+.1f)" % (g - f)
@@ -157,6 +178,7 @@ def main():
     parser.add_argument("--pairs", type=int, default=3)
     parser.add_argument("--paths", default="software,opengl")
     parser.add_argument("--build", default=os.path.join(TOP, "build"))
+    parser.add_argument("--launches", type=int, default=15, help="start-ups timed apart from the runs")
     parser.add_argument("--out", default=None)
     args = parser.parse_args()
     build = os.path.abspath(args.build)
@@ -173,13 +195,20 @@ def main():
                     print("%s %s pair %d: %s" % (path, kind, pair + 1,
                           ", ".join("%s=%s" % (k, ("%.2f" % v) if isinstance(v, float) else v)
                                     for k, v in r.items())), flush=True)
-            sections.append((path, table(results)))
+            firsts = {"game": [], "floor": []}
+            for _ in range(args.launches):
+                for kind in ("game", "floor"):
+                    firsts[kind].append(first_frame_once(x, kind, build, path, TOP))
+            print("%s exec to first frame: game %s; floor %s" % (
+                path, sorted(round(v, 1) for v in firsts["game"]), sorted(round(v, 1) for v in firsts["floor"])))
+            sections.append((path, table(results, firsts)))
     finally:
         x.stop()
 
     report = ["Measured %s on %s." % (datetime.date.today().isoformat(), machine()),
-              "%d pairs of %g s runs, game and floor in turns (A B A B); medians of the runs." % (
-                  args.pairs, args.seconds)]
+              "%d pairs of %g s runs, game and floor in turns (A B A B); medians of the runs. Exec to first "
+              "frame: median of %d start-ups of each, in turns, with nothing else running." % (
+                  args.pairs, args.seconds, args.launches)]
     for path, t in sections:
         report += ["", "### Drawing path: %s" % path, "", t]
     text = "\n".join(report) + "\n"

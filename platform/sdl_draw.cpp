@@ -10,11 +10,23 @@ Uint8 Tinted(int channel, Uint8 tint) { return static_cast<Uint8>(channel * tint
 
 }  // namespace
 
-bool BeginDrawing() {
+bool BeginDrawing(bool coversScreen) {
     if (!sdl.started) return false;
     WaitWhileInactive();
     sdl.backBufferShown = false;
+    if (coversScreen) {
+        sdl.clearPending = false;
+    } else {
+        ApplyPendingClear();
+    }
     return true;
+}
+
+void ApplyPendingClear() {
+    if (!sdl.clearPending) return;
+    sdl.clearPending = false;
+    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdl.renderer);
 }
 
 void EndDrawing() {
@@ -37,8 +49,10 @@ int SetDrawTint(int r, int g, int b) {
 
 int ClearScreen() {
     if (!BeginDrawing()) return -1;
-    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(sdl.renderer);
+    // Most frames begin with the opaque background over the whole screen,
+    // which makes the clear work done twice; it waits to see.
+    sdl.clearPending = true;
+    if (!sdl.backBufferSelected) ApplyPendingClear();
     EndDrawing();
     return 0;
 }
@@ -46,20 +60,23 @@ int ClearScreen() {
 int PresentFrame() {
     if (!sdl.started) return -1;
     WaitWhileInactive();
+    ApplyPendingClear();
     SDL_RenderPresent(sdl.renderer);
     sdl.backBufferShown = true;
     return 0;
 }
 
 int DrawImage(int x, int y, ImageHandle image, int) {
-    if (!BeginDrawing()) return -1;
-    if (image < 1 || static_cast<size_t>(image) > sdl.images.size()) return -1;
-    const SdlImage& picture = sdl.images[image - 1];
+    const bool named = image >= 1 && static_cast<size_t>(image) <= sdl.images.size();
+    const SdlImage* picture = named ? &sdl.images[image - 1] : nullptr;
+    const bool coversScreen = picture != nullptr && picture->opaque && x <= 0 && y <= 0 &&
+                              x + picture->source.w >= SCREEN_WIDTH && y + picture->source.h >= SCREEN_HEIGHT;
+    if (!BeginDrawing(coversScreen) || picture == nullptr) return -1;
     // Transparency is settled when the picture is loaded: its alpha channel,
     // or black made see-through in a picture without one.
-    SDL_SetTextureColorMod(picture.texture, sdl.tintR, sdl.tintG, sdl.tintB);
-    const SDL_Rect target{x, y, picture.source.w, picture.source.h};
-    SDL_RenderCopy(sdl.renderer, picture.texture, &picture.source, &target);
+    SDL_SetTextureColorMod(picture->texture, sdl.tintR, sdl.tintG, sdl.tintB);
+    const SDL_Rect target{x, y, picture->source.w, picture->source.h};
+    SDL_RenderCopy(sdl.renderer, picture->texture, &picture->source, &target);
     EndDrawing();
     return 0;
 }

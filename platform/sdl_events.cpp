@@ -32,8 +32,10 @@ bool WindowIsActive() { return sdl.focused && !sdl.minimised; }
 }  // namespace
 
 void HandlePendingEvents() {
+    // One pump a call: SDL_PollEvent would pump again for every event taken.
+    SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         if (e.type == SDL_QUIT) {
             sdl.mustEnd = true;
         } else if (e.type == SDL_WINDOWEVENT) {

@@ -263,7 +263,9 @@ SDL_Texture* LoadTexture(const char* path, int& width, int& height) {
 }
 
 ImageHandle AddImage(SDL_Texture* texture, const SDL_Rect& source) {
-    sdl.images.push_back(SdlImage{texture, source});
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture, &blend);
+    sdl.images.push_back(SdlImage{texture, source, blend == SDL_BLENDMODE_NONE});
     return static_cast<ImageHandle>(sdl.images.size());
 }
 

@@ -90,10 +90,8 @@ int DirectInputScanCode(SDL_Scancode scancode) {
 int SnapshotKeys(KeySnapshot& keys) {
     keys.fill(0);
     if (!sdl.started) return -1;
+    // The key state is as the frame's PumpMessages left it, a moment ago.
     WaitWhileInactive();
-    // Handle what arrived since the frame began, which also brings SDL's key
-    // state up to date.
-    HandlePendingEvents();
     int count = 0;
     const Uint8* held = SDL_GetKeyboardState(&count);
     for (const KeyPair& pair : KEY_TABLE) {

@@ -18,6 +18,7 @@ constexpr int SCREEN_HEIGHT = 480;
 struct SdlImage {
     SDL_Texture* texture;
     SDL_Rect source;
+    bool opaque;  // every pixel drawn as it is, without blending
 };
 
 struct SdlText {
@@ -48,6 +49,9 @@ struct SdlPlatform {
     // True from a present until the next drawing: the back buffer still holds
     // what the window shows, so an expose can be answered by showing it again.
     bool backBufferShown = false;
+    // The back buffer is to be cleared before anything else is drawn; left
+    // undone when the first drawing covers the whole screen anyway.
+    bool clearPending = false;
 
     Uint8 tintR = 255, tintG = 255, tintB = 255;
 
@@ -68,8 +72,10 @@ void WaitWhileInactive();
 // sdl_draw.cpp: every drawing operation starts by waiting while the window is
 // in the background (false: nothing to draw into) and ends by showing its
 // work when drawing goes straight to the window.
-bool BeginDrawing();
+bool BeginDrawing(bool coversScreen = false);
 void EndDrawing();
+// Carries out a clear that is still pending (before showing or reading back).
+void ApplyPendingClear();
 
 // sdl_render_path.cpp: the one place that decides how frames are drawn.
 bool CreateFrameRenderer();

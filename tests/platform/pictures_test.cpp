@@ -81,6 +81,38 @@ TEST_F(PicturesTest, DrawingIsClippedAtEveryEdge) {
     EXPECT_EQ(f.LitPixels(0, 190, 640, 30), 0);
 }
 
+// The clear at the start of a frame is left undone when an opaque picture
+// covers the whole screen first; whatever the picture leaves uncovered must
+// still come out black.
+TEST_F(PicturesTest, AClearedScreenIsBlackWhereverNothingIsDrawn) {
+    const auto flat = [](uint32_t c) { return [c](int, int) { return c; }; };
+    const ImageHandle screen =
+        LoadImageFile(WritePicture("screen.bmp", PictureFormat::Bmp24, 640, 480, flat(0xFF336699)).c_str(), 0);
+    const ImageHandle dot = LoadImageFile(WritePicture("dot.bmp", PictureFormat::Bmp24, 2, 2, flat(RED)).c_str(), 0);
+    struct Case {
+        const char* what;
+        int x, y;
+        ImageHandle first;
+        Rgb atCorner;
+    } cases[] = {
+        {"a small picture", 5, 5, dot, Rgb{0, 0, 0}},
+        {"the whole screen", 0, 0, screen, Rgb{0x33, 0x66, 0x99}},
+        {"the whole screen but its first row and column", 1, 1, screen, Rgb{0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        DrawRect(0, 0, 640, 480, MakeColor(255, 255, 255), 1);
+        PresentFrame();
+        ClearScreen();
+        DrawImage(c.x, c.y, c.first, 1);
+        Frame f;
+        EXPECT_EQ(f.At(0, 0), c.atCorner) << c.what;
+        EXPECT_EQ(f.At(639, 479), c.first == screen ? (Rgb{0x33, 0x66, 0x99}) : (Rgb{0, 0, 0})) << c.what;
+    }
+    ClearScreen();
+    PresentFrame();
+    EXPECT_EQ(Frame().LitPixels(0, 0, 640, 480), 0) << "a frame with nothing drawn is black";
+}
+
 // Three tiles of 10 × 4 in a row, coloured red, green and blue.
 PixelFn ThreeBands(int tileWidth) {
     return [tileWidth](int x, int) {

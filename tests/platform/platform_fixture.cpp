@@ -35,6 +35,7 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c) {
 }
 
 Frame::Frame() : pixels_(SCREEN_WIDTH * SCREEN_HEIGHT) {
+    ApplyPendingClear();
     SDL_RenderReadPixels(sdl.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels_.data(),
                          SCREEN_WIDTH * 4);
 }
