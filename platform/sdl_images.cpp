@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 #include <cstring>
+#include <vector>
 
 #include "platform/sdl_state.h"
 
@@ -16,8 +16,9 @@ namespace {
 
 enum class PictureKind { Unknown, Bmp, Png };
 
-// The game's pictures are a few hundred kilobytes; these bounds keep a
-// damaged or hostile file from taking the memory of the machine.
+// The game's pictures are a few hundred kilobytes and 640 x 480 pixels at
+// most; these bounds keep a damaged or hostile file (a few kilobytes can
+// claim gigapixels) from taking the machine's memory and time.
 constexpr Sint64 MAX_FILE_BYTES = 64 << 20;
 constexpr long long MAX_PIXELS = 4096LL * 4096;
 constexpr long long MAX_SIDE = 16384;
