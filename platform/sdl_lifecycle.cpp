@@ -75,6 +75,13 @@ int SetLogFileEnabled(int enabled) {
 
 int StartPlatform() {
     if (sdl.started) return 0;
+    sdl.mustEnd = false;
+    sdl.windowLost = false;
+    sdl.clearPending = false;
+    sdl.focused = true;
+    sdl.minimised = false;
+    sdl.backBufferShown = false;
+    sdl.tintR = sdl.tintG = sdl.tintB = 255;
     if (!AcquireSingleCopyLock()) return -1;
     StartFontSearch();
 
@@ -113,11 +120,6 @@ int StartPlatform() {
     // Without a font the game still runs; its texts are simply not drawn.
     OpenDefaultFont();
 
-    sdl.mustEnd = false;
-    sdl.focused = true;
-    sdl.minimised = false;
-    sdl.backBufferShown = false;
-    sdl.tintR = sdl.tintG = sdl.tintB = 255;
     sdl.started = true;
     return 0;
 }
