@@ -10,6 +10,11 @@ Uint8 Tinted(int channel, Uint8 tint) { return static_cast<Uint8>(channel * tint
 
 }  // namespace
 
+SDL_Color TintedColor(ColorValue color) {
+    return SDL_Color{Tinted((color >> 16) & 0xFF, sdl.tintR), Tinted((color >> 8) & 0xFF, sdl.tintG),
+                     Tinted(color & 0xFF, sdl.tintB), 255};
+}
+
 bool BeginDrawing(bool coversScreen) {
     if (!sdl.started) return false;
     WaitWhileInactive();
@@ -48,7 +53,8 @@ int SetDrawTint(int r, int g, int b) {
 }
 
 int ClearScreen() {
-    if (!BeginDrawing()) return -1;
+    // A clear replaces everything, a clear still pending included.
+    if (!BeginDrawing(true)) return -1;
     // Most frames begin with the opaque background over the whole screen,
     // which makes the clear work done twice; it waits to see.
     sdl.clearPending = true;
@@ -91,9 +97,8 @@ int DrawRect(int x1, int y1, int x2, int y2, ColorValue color, int filled) {
     const int top = std::clamp(std::min(y1, y2), 0, SCREEN_HEIGHT);
     const int bottom = std::clamp(std::max(y1, y2), 0, SCREEN_HEIGHT);
     if (left == right || top == bottom) return 0;
-    SDL_SetRenderDrawColor(sdl.renderer, Tinted((color >> 16) & 0xFF, sdl.tintR),
-                           Tinted((color >> 8) & 0xFF, sdl.tintG), Tinted(color & 0xFF, sdl.tintB),
-                           255);
+    const SDL_Color c = TintedColor(color);
+    SDL_SetRenderDrawColor(sdl.renderer, c.r, c.g, c.b, 255);
     const SDL_Rect area{left, top, right - left, bottom - top};
     SDL_RenderFillRect(sdl.renderer, &area);
     EndDrawing();

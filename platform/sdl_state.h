@@ -76,6 +76,8 @@ bool BeginDrawing(bool coversScreen = false);
 void EndDrawing();
 // Carries out a clear that is still pending (before showing or reading back).
 void ApplyPendingClear();
+// A colour value as drawn under the current tint.
+SDL_Color TintedColor(ColorValue color);
 
 // sdl_render_path.cpp: the one place that decides how frames are drawn.
 bool CreateFrameRenderer();

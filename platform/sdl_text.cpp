@@ -156,9 +156,8 @@ int DrawTextAt(int x, int y, const char* text, ColorValue color, ColorValue) {
     if (sdl.font == nullptr || text == nullptr || text[0] == '\0') return -1;
     const SdlText* rendered = RenderedText(text);
     if (rendered == nullptr) return -1;
-    SDL_SetTextureColorMod(rendered->texture, ((color >> 16) & 0xFF) * sdl.tintR / 255,
-                           ((color >> 8) & 0xFF) * sdl.tintG / 255,
-                           (color & 0xFF) * sdl.tintB / 255);
+    const SDL_Color c = TintedColor(color);
+    SDL_SetTextureColorMod(rendered->texture, c.r, c.g, c.b);
     const SDL_Rect target{x, y, rendered->width, rendered->height};
     SDL_RenderCopy(sdl.renderer, rendered->texture, nullptr, &target);
     EndDrawing();
