@@ -6,7 +6,8 @@
 #include <cstdlib>
 
 #include "play/play_state.h"
-#include "platform/sdl_state.h"
+#include "platform/sdl/sdl_state.h"
+#include "shell/shell.h"
 
 namespace {
 

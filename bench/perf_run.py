@@ -24,43 +24,27 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from harness import XServer  # noqa: E402
-
 TOP = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+sys.path.insert(0, os.path.join(TOP, "tools"))
+from xsession import XSession  # noqa: E402
 
 
 def wait_window(x, name, timeout=10):
     # Let the program start undisturbed: searching for the window runs other
     # programs, which would compete for the CPU while start-up is measured.
     time.sleep(0.4)
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        found = x.run("xdotool", "search", "--name", "^%s$" % name).split()
-        if found:
-            x.run("xdotool", "windowactivate", "--sync", found[0])
-            return found[0]
-        time.sleep(0.02)
-    raise RuntimeError("no window named %s" % name)
-
-
-def hold(x, keys, seconds):
-    for k in keys:
-        x.run("xdotool", "keydown", k)
-    time.sleep(seconds)
-    for k in reversed(keys):
-        x.run("xdotool", "keyup", k)
+    return x.wait_for_window(name, timeout)
 
 
 def play_for(x, seconds):
     """Start a game and keep it busy: sweep the marker, drop weights."""
-    hold(x, ["z"], 0.1)
+    x.hold("z", 0.1)
     end = time.time() + seconds
     step = 0
     while time.time() < end:
         direction = "Right" if (step // 6) % 2 == 0 else "Left"
-        hold(x, [direction] + (["x"] if step % 3 == 0 else []), 0.35)
-        hold(x, ["z"], 0.08)
+        x.hold([direction] + (["x"] if step % 3 == 0 else []), 0.35)
+        x.hold("z", 0.08)
         step += 1
 
 
@@ -78,7 +62,7 @@ def run_once(x, kind, build, seconds, path, folder):
         play_for(x, seconds)
     else:
         time.sleep(seconds)
-    x.run("wmctrl", "-c", name)
+    x.close(name)
     _, status, usage = os.wait4(process.pid, 0)
     ended = time.monotonic_ns()
 
@@ -183,7 +167,7 @@ def main():
     args = parser.parse_args()
     build = os.path.abspath(args.build)
 
-    x = XServer()
+    x = XSession()
     sections = []
     try:
         for path in args.paths.split(","):

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "play/play_state.h"
-#include "tests/scripted_platform.h"
+#include "tests/support/scripted_platform.h"
 
 namespace {
 

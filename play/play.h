@@ -2,8 +2,8 @@
 // until a fresh Z returns to the title.
 #pragma once
 
-#include "shell/shell.h"
+#include "scenes/scenes.h"
 
-// SCENE_PLAY to stay, SCENE_TITLE after leaving the result screen, -1 when
-// an object of the game could not be created.
+// SCENE_PLAY to stay, SCENE_TITLE after leaving the result screen,
+// SCENE_ERROR when an object of the game could not be created.
 SceneCode RunPlayScene(ImageSet images);

@@ -1,6 +1,8 @@
 // Drawing the live field and the result screen.
 #include "play/play_state.h"
 
+const ColorValue blueColor = MakeColor(0, 0, 255);
+
 namespace {
 
 // Positions are doubles; the screen takes them truncated toward zero.

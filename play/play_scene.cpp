@@ -43,16 +43,16 @@ void TearDownPlay() {
 }
 
 SceneCode RunPlayScene(ImageSet images) {
-    if (!play.playActive && SetUpPlay(images) == -1) return -1;
+    if (!play.playActive && SetUpPlay(images) == -1) return SCENE_ERROR;
 
     KeySnapshot keys;
     SnapshotKeys(keys);
     if (!play.gameOver) {
-        if (UpdatePlayFrame(keys, images) == -1) return -1;
+        if (UpdatePlayFrame(keys, images) == -1) return SCENE_ERROR;
         DrawLiveField(images);
     } else {
         DrawResultScreen(images);
-        if (keys[KEY_Z] != 0 && play.prevKeys[KEY_Z] == 0 && ResultWaitIsOver(NowMs())) {
+        if (FreshlyPressed(keys, play.prevKeys, KEY_Z) && ResultWaitIsOver(NowMs())) {
             TearDownPlay();
             return SCENE_TITLE;
         }

@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "shell/shell.h"
+#include "scenes/scenes.h"
 
 // Where a picture is drawn: its top-left corner, in screen pixels.
 struct Sprite {
@@ -66,5 +66,8 @@ int UpdatePlayFrame(const KeySnapshot& keys, const ImageSet& images);
 void MovePlayer(double dx, double dy);
 
 // play_draw.cpp
+// Pure blue, for both bars. Made during static initialisation, before the
+// platform starts; MakeColor gives the same value at any time.
+extern const ColorValue blueColor;
 void DrawLiveField(const ImageSet& images);
 void DrawResultScreen(const ImageSet& images);

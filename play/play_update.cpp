@@ -153,7 +153,7 @@ int UpdatePlayFrame(const KeySnapshot& keys, const ImageSet& images) {
     if (Held(keys, KEY_RIGHT)) MovePlayer(step, 0.0);
 
     play.gauge = std::min(play.gauge + 1, GAUGE_CAP);
-    if (Held(keys, KEY_Z) && !Held(play.prevKeys, KEY_Z) && DropWeight(images) == -1) return -1;
+    if (FreshlyPressed(keys, play.prevKeys, KEY_Z) && DropWeight(images) == -1) return -1;
     if (SpawnWave(now, images) == -1) return -1;
     MoveWeights();
     MoveEnemies(now);

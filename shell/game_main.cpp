@@ -2,8 +2,6 @@
 #include "shell/shell.h"
 #include "title/title.h"
 
-const ColorValue blueColor = MakeColor(0, 0, 255);
-
 int GameMain() {
     ImageSet images{};
     if (InitGame(images) == -1) return -1;

@@ -1,7 +1,7 @@
 // A game closed in any state: the program ends with status 0 and, at exit,
 // every object of the game is destroyed (under LeakSanitizer a leak would
 // change the exit status).
-#include "tests/game_test_support.h"
+#include "tests/support/game_test_support.h"
 
 namespace {
 

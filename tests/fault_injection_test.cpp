@@ -1,6 +1,6 @@
 // Memory running out at each place the game creates an object: the frame
 // fails, the next frame shows the error box, and the program ends normally.
-#include "tests/game_test_support.h"
+#include "tests/support/game_test_support.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "tests/game_test_support.h"
+#include "tests/support/game_test_support.h"
 
 namespace {
 long long allocations = 0;

@@ -1,5 +1,5 @@
 // Frame pacing and the frame-rate counter, on a scripted clock.
-#include "tests/game_test_support.h"
+#include "tests/support/game_test_support.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "tests/game_test_support.h"
+#include "tests/support/game_test_support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "tests/game_test_support.h"
+#include "tests/support/game_test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();

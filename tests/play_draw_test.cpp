@@ -1,6 +1,6 @@
 // What the live field and the result screen draw, through the recorded calls.
 #include "play/play.h"
-#include "tests/game_test_support.h"
+#include "tests/support/game_test_support.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "play/play.h"
-#include "tests/game_test_support.h"
+#include "tests/support/game_test_support.h"
 
 namespace {
 

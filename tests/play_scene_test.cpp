@@ -1,7 +1,7 @@
 // A game's life: set-up, live and result frames, the way back to the title,
 // and the next game.
 #include "play/play.h"
-#include "tests/game_test_support.h"
+#include "tests/support/game_test_support.h"
 #include "title/title.h"
 
 namespace {

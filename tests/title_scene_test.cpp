@@ -1,4 +1,4 @@
-#include "tests/game_test_support.h"
+#include "tests/support/game_test_support.h"
 #include "title/title.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/game_test_support.h"
+#include "tests/support/game_test_support.h"
 
 namespace {
 

@@ -2,6 +2,6 @@
 // starts a game.
 #pragma once
 
-#include "shell/shell.h"
+#include "scenes/scenes.h"
 
 SceneCode RunTitleScene(ImageSet images);

@@ -21,7 +21,7 @@ SceneCode RunTitleScene(ImageSet images) {
     SetDrawTint(255, 255, 255);
     DrawImage(0, 0, images.titleImage, 1);
 
-    if (keys[KEY_Z] != 0 && s.prevKeys[KEY_Z] == 0) {
+    if (FreshlyPressed(keys, s.prevKeys, KEY_Z)) {
         s.titleArmed = false;
         return SCENE_PLAY;
     }

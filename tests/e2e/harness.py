@@ -11,10 +11,14 @@ import shutil
 import signal
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from xsession import XSession  # noqa: E402
 
 GAME = os.environ.get("PELMORA_BINARY", "")
 
@@ -92,39 +96,6 @@ def write_pictures(folder):
     return image
 
 
-# ---- The X server ----------------------------------------------------------
-
-class XServer:
-    def __init__(self):
-        number = 70 + os.getpid() % 200
-        while os.path.exists("/tmp/.X11-unix/X%d" % number) or os.path.exists("/tmp/.X%d-lock" % number):
-            number += 1
-        self.display = ":%d" % number
-        self.env = dict(os.environ, DISPLAY=self.display)
-        self.env.pop("SDL_VIDEODRIVER", None)
-        self.env.pop("WAYLAND_DISPLAY", None)
-        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1024x768x24", "-noreset",
-                                      "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 10
-        while not os.path.exists("/tmp/.X11-unix/X%d" % number):
-            if time.time() > deadline:
-                raise RuntimeError("Xvfb did not start")
-            time.sleep(0.05)
-        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(0.5)
-
-    def run(self, *args, check=False):
-        return subprocess.run(list(args), env=self.env, capture_output=True, text=True, check=check).stdout
-
-    def stop(self):
-        for p in (self.wm, self.xvfb):
-            p.terminate()
-            try:
-                p.wait(5)
-            except subprocess.TimeoutExpired:
-                p.kill()
-
-
 # ---- The game ----------------------------------------------------------------
 
 class Game:
@@ -137,38 +108,26 @@ class Game:
         self.window = None
 
     def wait_for_window(self, timeout=10):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            found = self.x.run("xdotool", "search", "--name", "^Pelmora$").split()
-            if found:
-                self.window = found[0]
-                self.x.run("xdotool", "windowactivate", "--sync", self.window)
-                time.sleep(0.3)
-                return self.window
-            if self.process.poll() is not None:
-                raise AssertionError("the game ended before its window showed (status %d): %s"
-                                     % (self.process.returncode, self.process.stderr.read().decode()))
-            time.sleep(0.05)
-        raise AssertionError("no window")
+        try:
+            self.window = self.x.wait_for_window("Pelmora", timeout, self.process)
+        except RuntimeError as e:
+            detail = self.process.stderr.read().decode() if self.process.poll() is not None else ""
+            raise AssertionError("%s %s" % (e, detail))
+        time.sleep(0.3)
+        return self.window
 
     def shot(self):
-        data = subprocess.run(["import", "-window", self.window, "-depth", "8", "rgb:-"], env=self.x.env,
-                              capture_output=True, check=True).stdout
-        return Screen(data)
+        return Screen(self.x.screenshot_rgb(self.window))
 
     def hold(self, keys, seconds=0.1):
-        for k in keys.split("+"):
-            self.x.run("xdotool", "keydown", k)
-        time.sleep(seconds)
-        for k in reversed(keys.split("+")):
-            self.x.run("xdotool", "keyup", k)
+        self.x.hold(keys, seconds)
 
     def press(self, key):
         """Held for a few frames, so that no snapshot misses it."""
         self.hold(key, 0.1)
 
     def close(self):
-        self.x.run("wmctrl", "-c", "Pelmora")
+        self.x.close("Pelmora")
 
     def wait_end(self, timeout=5):
         try:
@@ -220,7 +179,7 @@ class GameTestCase(unittest.TestCase):
 
     def setUp(self):
         self.assertTrue(GAME, "PELMORA_BINARY names the game to test")
-        self.x = XServer()
+        self.x = XSession()
         self.folder = tempfile.mkdtemp(prefix="pelmora-e2e-")
         self.home = tempfile.mkdtemp(prefix="pelmora-home-")
         self.x.env["HOME"] = self.home

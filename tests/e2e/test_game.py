@@ -173,7 +173,7 @@ class SecondCopy(GameTestCase):
         self.assertEqual(second.returncode, 255)
         self.assertLess(time.time() - began, 1.0)
         self.assertEqual(second.stdout + second.stderr, b"", "no message")
-        self.assertEqual(len(self.x.run("xdotool", "search", "--name", "^Pelmora$").split()), 1)
+        self.assertEqual(len(self.x.windows_named("Pelmora")), 1)
         self.assertTrue(first.running())
         self.start_play(first)
         first.close()
@@ -237,18 +237,17 @@ class Background(GameTestCase):
         other = subprocess.Popen(["xmessage", "-geometry", "200x60+0+0", "elsewhere"], env=self.x.env)
         try:
             time.sleep(0.5)
-            other_window = self.x.run("xdotool", "search", "--name", "^xmessage$").split()[0]
-            self.x.run("xdotool", "windowactivate", "--sync", other_window)
+            self.x.activate(self.x.windows_named("xmessage")[0])
             self.frozen_and_idle(game, "inactive")
             standing = enemy_columns(game.shot())[0]
-            self.x.run("xdotool", "windowactivate", "--sync", game.window)
+            self.x.activate(game.window)
             time.sleep(0.4)
             moved = enemy_columns(game.shot())[0] - standing
             self.assertTrue(0 < moved < 2.5 * 40, "resumed where it stood: moved %d" % moved)
 
             self.x.run("xdotool", "windowminimize", "--sync", game.window)
             self.frozen_and_idle(game, "minimised")
-            self.x.run("xdotool", "windowactivate", "--sync", game.window)
+            self.x.activate(game.window)
             time.sleep(0.4)
             self.assertTrue(game.running())
             self.assertTrue(enemy_columns(game.shot()) or game.shot().bar_length(410) < 200)

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/sdl_state.h"
+#include "platform/sdl/sdl_state.h"
 
 namespace {
 std::string picture;

@@ -4,6 +4,7 @@
 
 #include "play/play.h"
 #include "play/play_state.h"
+#include "shell/shell.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace {
@@ -87,7 +88,7 @@ TEST_F(GamePixelsTest, LiveFieldAndResultScreen) {
         for (int x = 10; x < 98; ++x) white += result.At(x, y) == Rgb{255, 255, 255};
     }
     EXPECT_GT(white, 60) << "the record in white at full brightness";
-    EXPECT_EQ(sdl.tintR, 255);
+    EXPECT_EQ(sdl.session.tintR, 255);
 }
 
 }  // namespace

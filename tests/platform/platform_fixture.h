@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl_state.h"
+#include "platform/sdl/sdl_state.h"
 
 struct Rgb {
     int r, g, b;

@@ -67,10 +67,10 @@ TEST_F(WindowTest, QuitEndsTheWaitAndEveryLaterPump) {
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_EQ(PumpMessages(), -1) << "once ended, always ended";
 
-    sdl.mustEnd = false;  // let the other tests of this run go on
+    sdl.session.mustEnd = false;  // let the other tests of this run go on
     PushQuit();
     EXPECT_EQ(PumpMessages(), -1);
-    sdl.mustEnd = false;
+    sdl.session.mustEnd = false;
     EXPECT_EQ(PumpMessages(), 0);
 }
 

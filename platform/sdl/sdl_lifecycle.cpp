@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/sdl_state.h"
+#include "platform/sdl/sdl_state.h"
 
 SdlPlatform sdl;
 
@@ -34,7 +34,7 @@ void ShutDownSdl() {
     IMG_Quit();
     // SDL would wait forever for a window that no longer exists to hide;
     // the process is ending and the X server has already let it go.
-    if (!sdl.windowLost) {
+    if (!sdl.session.windowLost) {
         if (sdl.window != nullptr) SDL_DestroyWindow(sdl.window);
         SDL_Quit();
     }
@@ -75,13 +75,7 @@ int SetLogFileEnabled(int enabled) {
 
 int StartPlatform() {
     if (sdl.started) return 0;
-    sdl.mustEnd = false;
-    sdl.windowLost = false;
-    sdl.clearPending = false;
-    sdl.focused = true;
-    sdl.minimised = false;
-    sdl.backBufferShown = false;
-    sdl.tintR = sdl.tintG = sdl.tintB = 255;
+    sdl.session = SdlSession{};
     if (!AcquireSingleCopyLock()) return -1;
     StartFontSearch();
 

@@ -5,7 +5,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
-#include "platform/sdl_state.h"
+#include "platform/sdl/sdl_state.h"
 
 namespace {
 
@@ -14,8 +14,8 @@ Window window = 0;
 
 int OnXError(Display*, XErrorEvent*) {
     // A program this simple meets an X error only when its window is gone.
-    sdl.mustEnd = true;
-    sdl.windowLost = true;
+    sdl.session.mustEnd = true;
+    sdl.session.windowLost = true;
     return 0;
 }
 

@@ -2,7 +2,7 @@
 // positions, as the scan codes do, so one table maps the whole keyboard.
 #include <cstring>
 
-#include "platform/sdl_state.h"
+#include "platform/sdl/sdl_state.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "play/play_state.h"
 #include "shell/frame_pacing_state.h"
 #include "shell/shell.h"
-#include "tests/scripted_platform.h"
+#include "tests/support/scripted_platform.h"
 #include "title/title_state.h"
 
 inline void ResetGameState() {

@@ -1,6 +1,6 @@
 // Window events: closing, focus and minimising, and the wait while the game
 // is in the background.
-#include "platform/sdl_state.h"
+#include "platform/sdl/sdl_state.h"
 
 namespace {
 
@@ -9,25 +9,25 @@ constexpr Uint32 INACTIVE_POLL_MS = 25;
 void ShowBackBufferAgain() {
     // The window surface still holds the last frame shown; a GPU back buffer
     // does not keep it, and the compositor or the next frame repaints there.
-    if (sdl.drawsIntoWindowSurface && sdl.backBufferShown) SDL_RenderPresent(sdl.renderer);
+    if (sdl.drawsIntoWindowSurface && sdl.session.backBufferShown) SDL_RenderPresent(sdl.renderer);
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& e) {
     if (e.windowID != sdl.windowId) return;
     switch (e.event) {
-        case SDL_WINDOWEVENT_CLOSE: sdl.mustEnd = true; break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: sdl.focused = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: sdl.focused = false; break;
+        case SDL_WINDOWEVENT_CLOSE: sdl.session.mustEnd = true; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: sdl.session.focused = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: sdl.session.focused = false; break;
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN: sdl.minimised = true; break;
+        case SDL_WINDOWEVENT_HIDDEN: sdl.session.minimised = true; break;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN: sdl.minimised = false; break;
+        case SDL_WINDOWEVENT_SHOWN: sdl.session.minimised = false; break;
         case SDL_WINDOWEVENT_EXPOSED: ShowBackBufferAgain(); break;
         default: break;
     }
 }
 
-bool WindowIsActive() { return sdl.focused && !sdl.minimised; }
+bool WindowIsActive() { return sdl.session.focused && !sdl.session.minimised; }
 
 }  // namespace
 
@@ -37,7 +37,7 @@ void HandlePendingEvents() {
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         if (e.type == SDL_QUIT) {
-            sdl.mustEnd = true;
+            sdl.session.mustEnd = true;
         } else if (e.type == SDL_WINDOWEVENT) {
             HandleWindowEvent(e.window);
         }
@@ -45,7 +45,7 @@ void HandlePendingEvents() {
 }
 
 void WaitWhileInactive() {
-    while (!sdl.mustEnd && !WindowIsActive()) {
+    while (!sdl.session.mustEnd && !WindowIsActive()) {
         SDL_WaitEventTimeout(nullptr, INACTIVE_POLL_MS);
         HandlePendingEvents();
         CheckWindowStillThere();
@@ -56,5 +56,5 @@ int PumpMessages() {
     if (!sdl.started) return -1;
     HandlePendingEvents();
     WaitWhileInactive();
-    return sdl.mustEnd ? -1 : 0;
+    return sdl.session.mustEnd ? -1 : 0;
 }

@@ -1,6 +1,4 @@
-#include "tests/scripted_platform.h"
-
-#include "shell/shell.h"
+#include "tests/support/scripted_platform.h"
 
 #include <cstdarg>
 #include <cstdio>

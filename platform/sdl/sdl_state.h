@@ -1,5 +1,5 @@
-// What the SDL layer keeps between calls. Internal to platform/: the game sees
-// only platform.h.
+// What the SDL layer keeps between calls, and how its files reach each other.
+// Internal to platform/sdl/: the game sees only platform/platform.h.
 #pragma once
 
 #include <SDL.h>
@@ -27,6 +27,22 @@ struct SdlText {
     int height;
 };
 
+// What one start of the platform begins from: window state as events report
+// it, the tint, and the clear that may still be pending.
+struct SdlSession {
+    bool mustEnd = false;
+    bool windowLost = false;  // destroyed under the game, not closed
+    bool focused = true;
+    bool minimised = false;
+    // True from a present until the next drawing: the back buffer still holds
+    // what the window shows, so an expose can be answered by showing it again.
+    bool backBufferShown = false;
+    // The back buffer is to be cleared before anything else is drawn; left
+    // undone when the first drawing covers the whole screen anyway.
+    bool clearPending = false;
+    Uint8 tintR = 255, tintG = 255, tintB = 255;
+};
+
 struct SdlPlatform {
     // Settings recorded before start-up.
     std::string caption = "Pelmora";
@@ -41,19 +57,9 @@ struct SdlPlatform {
     // last frame shown; a GPU back buffer does not.
     bool drawsIntoWindowSurface = false;
 
-    // Window state, from window events.
-    bool mustEnd = false;
-    bool windowLost = false;  // destroyed under the game, not closed
-    bool focused = true;
-    bool minimised = false;
-    // True from a present until the next drawing: the back buffer still holds
-    // what the window shows, so an expose can be answered by showing it again.
-    bool backBufferShown = false;
-    // The back buffer is to be cleared before anything else is drawn; left
-    // undone when the first drawing covers the whole screen anyway.
-    bool clearPending = false;
-
-    Uint8 tintR = 255, tintG = 255, tintB = 255;
+    // Everything that belongs to one run of the platform, set afresh by
+    // StartPlatform in one assignment.
+    SdlSession session;
 
     std::vector<SDL_Texture*> textures;  // owned; images point into them
     std::vector<SdlImage> images;        // handle h names images[h - 1]
@@ -82,13 +88,33 @@ SDL_Color TintedColor(ColorValue color);
 // sdl_render_path.cpp: the one place that decides how frames are drawn.
 bool CreateFrameRenderer();
 
-// sdl_images.cpp, sdl_text.cpp: release what they made (EndPlatform).
+// sdl_picture_decode.cpp: a picture file's pixels, or none. Only regular
+// files holding a BMP or PNG within the size bounds are decoded.
+struct DecodedPicture {
+    SDL_Surface* pixels;  // owned by the caller; nullptr when nothing was read
+    bool hasAlpha;        // blended by its alpha; otherwise black is see-through
+};
+DecodedPicture DecodePictureFile(const char* path);
+
+// sdl_picture_texture.cpp: a texture with the picture's transparency
+// settled, blending off when no pixel needs it; nullptr on failure.
+SDL_Texture* TextureFromPicture(const DecodedPicture& picture);
+
+// sdl_images.cpp: releases every picture (EndPlatform).
 void ReleaseImages();
-// The font is looked for on a helper thread while the window opens;
-// OpenDefaultFont waits for the answer.
-void StartFontSearch();
+
+// sdl_text.cpp
 bool OpenDefaultFont();
 void ReleaseText();
+
+// fontconfig_font_search.cpp: the default font's file is looked for while
+// the window opens; WaitForFontSearch gives the answer (nullptr for none).
+struct FontFile {
+    std::string path;
+    int index = 0;
+};
+void StartFontSearch();
+const FontFile* WaitForFontSearch();
 
 // sdl_keys.cpp: DirectInput scan code for an SDL scancode, 0 for none.
 int DirectInputScanCode(SDL_Scancode scancode);
@@ -97,6 +123,6 @@ int DirectInputScanCode(SDL_Scancode scancode);
 void EndOnLostWindow();
 void CheckWindowStillThere();
 
-// single_copy_lock.cpp
+// posix_single_copy_lock.cpp
 bool AcquireSingleCopyLock();
 void ReleaseSingleCopyLock();

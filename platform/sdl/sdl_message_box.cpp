@@ -1,4 +1,4 @@
-#include "platform/sdl_state.h"
+#include "platform/sdl/sdl_state.h"
 
 void ShowMessageBox(WindowHandle owner, const char* text, const char* caption) {
     // Flags 0: an OK button and no icon.

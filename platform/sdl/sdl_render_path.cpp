@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/sdl_state.h"
+#include "platform/sdl/sdl_state.h"
 
 namespace {
 

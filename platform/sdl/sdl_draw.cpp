@@ -1,7 +1,7 @@
 // Clearing, presenting, tint, pictures and rectangles.
 #include <algorithm>
 
-#include "platform/sdl_state.h"
+#include "platform/sdl/sdl_state.h"
 
 namespace {
 
@@ -11,16 +11,16 @@ Uint8 Tinted(int channel, Uint8 tint) { return static_cast<Uint8>(channel * tint
 }  // namespace
 
 SDL_Color TintedColor(ColorValue color) {
-    return SDL_Color{Tinted((color >> 16) & 0xFF, sdl.tintR), Tinted((color >> 8) & 0xFF, sdl.tintG),
-                     Tinted(color & 0xFF, sdl.tintB), 255};
+    return SDL_Color{Tinted((color >> 16) & 0xFF, sdl.session.tintR), Tinted((color >> 8) & 0xFF, sdl.session.tintG),
+                     Tinted(color & 0xFF, sdl.session.tintB), 255};
 }
 
 bool BeginDrawing(bool coversScreen) {
     if (!sdl.started) return false;
     WaitWhileInactive();
-    sdl.backBufferShown = false;
+    sdl.session.backBufferShown = false;
     if (coversScreen) {
-        sdl.clearPending = false;
+        sdl.session.clearPending = false;
     } else {
         ApplyPendingClear();
     }
@@ -28,8 +28,8 @@ bool BeginDrawing(bool coversScreen) {
 }
 
 void ApplyPendingClear() {
-    if (!sdl.clearPending) return;
-    sdl.clearPending = false;
+    if (!sdl.session.clearPending) return;
+    sdl.session.clearPending = false;
     SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
     SDL_RenderClear(sdl.renderer);
 }
@@ -46,9 +46,9 @@ ColorValue MakeColor(int r, int g, int b) {
 }
 
 int SetDrawTint(int r, int g, int b) {
-    sdl.tintR = ClampChannel(r);
-    sdl.tintG = ClampChannel(g);
-    sdl.tintB = ClampChannel(b);
+    sdl.session.tintR = ClampChannel(r);
+    sdl.session.tintG = ClampChannel(g);
+    sdl.session.tintB = ClampChannel(b);
     return 0;
 }
 
@@ -57,7 +57,7 @@ int ClearScreen() {
     if (!BeginDrawing(true)) return -1;
     // Most frames begin with the opaque background over the whole screen,
     // which makes the clear work done twice; it waits to see.
-    sdl.clearPending = true;
+    sdl.session.clearPending = true;
     if (!sdl.backBufferSelected) ApplyPendingClear();
     EndDrawing();
     return 0;
@@ -68,7 +68,7 @@ int PresentFrame() {
     WaitWhileInactive();
     ApplyPendingClear();
     SDL_RenderPresent(sdl.renderer);
-    sdl.backBufferShown = true;
+    sdl.session.backBufferShown = true;
     return 0;
 }
 
@@ -80,7 +80,7 @@ int DrawImage(int x, int y, ImageHandle image, int) {
     if (!BeginDrawing(coversScreen) || picture == nullptr) return -1;
     // Transparency is settled when the picture is loaded: its alpha channel,
     // or black made see-through in a picture without one.
-    SDL_SetTextureColorMod(picture->texture, sdl.tintR, sdl.tintG, sdl.tintB);
+    SDL_SetTextureColorMod(picture->texture, sdl.session.tintR, sdl.session.tintG, sdl.session.tintB);
     const SDL_Rect target{x, y, picture->source.w, picture->source.h};
     SDL_RenderCopy(sdl.renderer, picture->texture, &picture->source, &target);
     EndDrawing();

@@ -1,0 +1,163 @@
+// Picture files to pixels: which files are read at all, the bounds that keep
+// a hostile file from taking the machine's memory and time, and whether the
+// picture carries its own transparency.
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/sdl/sdl_state.h"
+
+namespace {
+
+enum class PictureKind { Unknown, Bmp, Png };
+
+// The game's pictures are a few hundred kilobytes and 640 x 480 pixels at
+// most; these bounds keep a damaged or hostile file (a few kilobytes can
+// claim gigapixels) from taking the machine's memory and time.
+constexpr Sint64 MAX_FILE_BYTES = 64 << 20;
+constexpr long long MAX_PIXELS = 4096LL * 4096;
+constexpr long long MAX_SIDE = 16384;
+
+// The file being decoded, read straight from disk.
+struct PictureFile {
+    SDL_RWops* file;
+    Sint64 size;
+};
+
+uint32_t BigEndian32(const unsigned char* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+int32_t LittleEndian32(const unsigned char* p) {
+    return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
+                                (uint32_t{p[3]} << 24));
+}
+int16_t LittleEndian16(const unsigned char* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
+
+PictureKind KindOf(const std::vector<unsigned char>& b) {
+    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (b.size() >= 8 && std::memcmp(b.data(), png, sizeof png) == 0) return PictureKind::Png;
+    if (b.size() >= 2 && b[0] == 'B' && b[1] == 'M') return PictureKind::Bmp;
+    return PictureKind::Unknown;
+}
+
+// The size the header claims, checked before anything is decoded.
+bool ReasonableSize(PictureKind kind, const std::vector<unsigned char>& b) {
+    long long w = 0, h = 0;
+    if (kind == PictureKind::Png) {
+        if (b.size() < 24) return false;
+        w = BigEndian32(&b[16]);
+        h = BigEndian32(&b[20]);
+    } else {
+        if (b.size() < 26) return false;
+        if (LittleEndian32(&b[14]) == 12) {  // the oldest header: 16-bit sides
+            w = LittleEndian16(&b[18]);
+            h = LittleEndian16(&b[20]);
+        } else {
+            w = LittleEndian32(&b[18]);
+            h = std::llabs(LittleEndian32(&b[22]));
+        }
+    }
+    return w > 0 && h > 0 && w <= MAX_SIDE && h <= MAX_SIDE && w * h <= MAX_PIXELS;
+}
+
+// A reading source over the file for the decoders. The PNG decoder reads
+// through a callback that ignores a short read, and on a truncated file
+// would go on reading the same stale chunk for ever. Reads past the end are
+// therefore filled with 0xFF, which no decoder takes for a valid length, so
+// every decoder fails promptly instead.
+size_t SDLCALL ReadPicture(SDL_RWops* rw, void* to, size_t size, size_t count) {
+    auto* f = static_cast<PictureFile*>(rw->hidden.unknown.data1);
+    if (size == 0 || count == 0) return 0;
+    const size_t wanted = size * count;
+    size_t got = 0;
+    while (got < wanted) {
+        const size_t n = SDL_RWread(f->file, static_cast<unsigned char*>(to) + got, 1, wanted - got);
+        if (n == 0) break;
+        got += n;
+    }
+    std::memset(static_cast<unsigned char*>(to) + got, 0xFF, wanted - got);
+    return got / size;
+}
+
+Sint64 SDLCALL SeekPicture(SDL_RWops* rw, Sint64 offset, int whence) {
+    return SDL_RWseek(static_cast<PictureFile*>(rw->hidden.unknown.data1)->file, offset, whence);
+}
+
+Sint64 SDLCALL SizeOfPicture(SDL_RWops* rw) { return static_cast<PictureFile*>(rw->hidden.unknown.data1)->size; }
+
+size_t SDLCALL NoWriting(SDL_RWops*, const void*, size_t, size_t) { return 0; }
+int SDLCALL CloseNothing(SDL_RWops*) { return 0; }
+
+// The PNG decoder reports damaged files on standard error by itself; with the
+// log switched off, the game prints nothing at all.
+class QuietDecoder {
+public:
+    QuietDecoder() {
+        if (sdl.logEnabled) return;
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ != -1 && nowhere != -1) dup2(nowhere, STDERR_FILENO);
+        if (nowhere != -1) close(nowhere);
+    }
+    ~QuietDecoder() {
+        if (saved_ == -1) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietDecoder(const QuietDecoder&) = delete;
+    QuietDecoder& operator=(const QuietDecoder&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+bool HasAlphaChannel(const SDL_Surface* surface) {
+    if (SDL_ISPIXELFORMAT_ALPHA(surface->format->format)) return true;
+    if (SDL_HasColorKey(const_cast<SDL_Surface*>(surface))) return true;
+    const SDL_Palette* palette = surface->format->palette;
+    if (palette != nullptr) {
+        for (int i = 0; i < palette->ncolors; ++i) {
+            if (palette->colors[i].a != SDL_ALPHA_OPAQUE) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+DecodedPicture DecodePictureFile(const char* path) {
+    DecodedPicture decoded{nullptr, false};
+    PictureFile picture{SDL_RWFromFile(path, "rb"), 0};
+    if (picture.file == nullptr) return decoded;
+    picture.size = SDL_RWsize(picture.file);
+    std::vector<unsigned char> header(26);
+    const bool readable = picture.size > 0 && picture.size <= MAX_FILE_BYTES;
+    header.resize(readable ? SDL_RWread(picture.file, header.data(), 1, header.size()) : 0);
+    const PictureKind kind = KindOf(header);
+    if (kind != PictureKind::Unknown && ReasonableSize(kind, header) &&
+        SDL_RWseek(picture.file, 0, RW_SEEK_SET) == 0) {
+        SDL_RWops source{};
+        source.size = SizeOfPicture;
+        source.seek = SeekPicture;
+        source.read = ReadPicture;
+        source.write = NoWriting;
+        source.close = CloseNothing;
+        source.type = SDL_RWOPS_UNKNOWN;
+        source.hidden.unknown.data1 = &picture;
+        QuietDecoder quiet;
+        // Only the two kinds the game ships are decoded; the name of the file
+        // does not matter.
+        decoded.pixels = kind == PictureKind::Png ? IMG_LoadPNG_RW(&source) : IMG_LoadBMP_RW(&source);
+    }
+    SDL_RWclose(picture.file);
+    if (decoded.pixels != nullptr) decoded.hasAlpha = HasAlphaChannel(decoded.pixels);
+    return decoded;
+}

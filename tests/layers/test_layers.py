@@ -1,0 +1,62 @@
+"""The layers hold in the source tree, and the check that guards them catches
+each way of breaking them, in any implementation of the seam."""
+
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+TOP = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, os.path.join(TOP, "tools"))
+from check_layers import violations  # noqa: E402
+
+
+class Layers(unittest.TestCase):
+    def tree(self, files):
+        """A scratch source tree: {path: include lines}."""
+        top = tempfile.mkdtemp(prefix="pelmora-layers-")
+        self.addCleanup(shutil.rmtree, top)
+        for path, line in files.items():
+            os.makedirs(os.path.join(top, os.path.dirname(path)), exist_ok=True)
+            with open(os.path.join(top, path), "w") as f:
+                f.write("// a file\n%s\nint x;\n" % line)
+        return top
+
+    def test_the_source_tree_keeps_its_layers(self):
+        self.assertEqual(violations(TOP), [])
+
+    def test_every_kind_of_break_is_caught(self):
+        cases = [
+            ("platform/sdl/sdl_draw.cpp", '#include "shell/shell.h"'),
+            ("platform/web/web_draw.cpp", '#include "play/play_state.h"'),
+            ("platform/web/web_keys.cpp", '#include "platform/sdl/sdl_state.h"'),
+            ("platform/platform.h", '#include "scenes/scenes.h"'),
+            ("title/title_scene.cpp", '#include "play/play.h"'),
+            ("play/play_draw.cpp", '#include "title/title.h"'),
+            ("play/play_scene.cpp", '#include "shell/shell.h"'),
+            ("title/title.h", '#include "shell/shell.h"'),
+            ("scenes/scenes.h", '#include "play/play_state.h"'),
+            ("shell/frame_pacing.cpp", '#include "platform/sdl/sdl_state.h"'),
+            ("play/play_update.cpp", "#include <SDL.h>"),
+            ("title/title_scene.cpp", "#include <emscripten.h>"),
+            ("shell/main.cpp", "  #  include <unistd.h>"),
+        ]
+        for path, line in cases:
+            with self.subTest(path=path, line=line):
+                found = violations(self.tree({path: line}))
+                self.assertEqual(len(found), 1, found)
+
+    def test_what_the_layers_allow_passes(self):
+        allowed = {
+            "shell/game_main.cpp": '#include "title/title.h"\n#include "play/play.h"\n#include <cstdio>',
+            "play/play_update.cpp": '#include "scenes/scenes.h"\n#include "platform/platform.h"\n#include <list>',
+            "platform/web/web_draw.cpp": '#include "platform/web/web_state.h"\n#include <emscripten.h>',
+            "platform/sdl/sdl_draw.cpp": '#include "platform/platform.h"\n#include <SDL.h>',
+            "tests/anything.cpp": '#include "platform/sdl/sdl_state.h"\n#include "play/play_state.h"',
+        }
+        self.assertEqual(violations(self.tree(allowed)), [])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,97 @@
+"""A private X session for driving the real game: Xvfb with openbox, real key
+events through xdotool, windows found by name, pixel-exact screenshots.
+
+Shared by the end-to-end tests (tests/e2e), the performance script (bench)
+and the screenshot tool (tools). Needs Xvfb, openbox, xdotool, wmctrl and
+ImageMagick (`./tools/install-deps.sh test` installs them).
+"""
+
+import os
+import subprocess
+import time
+
+
+class XSession:
+    """An X server of its own on a free display, with a window manager."""
+
+    def __init__(self, depth=24, size="1024x768", window_manager=True):
+        number = 70 + os.getpid() % 200
+        while os.path.exists("/tmp/.X11-unix/X%d" % number) or os.path.exists("/tmp/.X%d-lock" % number):
+            number += 1
+        self.display = ":%d" % number
+        self.env = dict(os.environ, DISPLAY=self.display)
+        # The programs started here must meet this server, not a driver of
+        # the caller's choosing.
+        for name in ("SDL_VIDEODRIVER", "WAYLAND_DISPLAY"):
+            self.env.pop(name, None)
+        # -noreset: otherwise the server resets focus when its last client
+        # leaves, between two starts of the game.
+        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "%sx%d" % (size, depth), "-noreset",
+                                      "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 10
+        while not os.path.exists("/tmp/.X11-unix/X%d" % number):
+            if time.time() > deadline or self.xvfb.poll() is not None:
+                raise RuntimeError("Xvfb did not start on %s at depth %d" % (self.display, depth))
+            time.sleep(0.05)
+        self.wm = None
+        if window_manager:
+            self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            time.sleep(0.5)
+
+    def run(self, *args, check=False):
+        """Runs an X client on this display; its standard output."""
+        return subprocess.run(list(args), env=self.env, capture_output=True, text=True, check=check).stdout
+
+    def windows_named(self, name):
+        return self.run("xdotool", "search", "--name", "^%s$" % name).split()
+
+    def wait_for_window(self, name, timeout=10, process=None):
+        """The id of the first window with this exact name, activated.
+        Fails early when `process` ends before it shows."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            found = self.windows_named(name)
+            if found:
+                self.activate(found[0])
+                return found[0]
+            if process is not None and process.poll() is not None:
+                raise RuntimeError("the program ended before its window showed (status %d)" % process.returncode)
+            time.sleep(0.05)
+        raise RuntimeError("no window named %s within %g s" % (name, timeout))
+
+    def activate(self, window):
+        self.run("xdotool", "windowactivate", "--sync", window)
+
+    def hold(self, keys, seconds=0.1):
+        """Holds the keys ("x+Right") down together for a while, as a player
+        would; a quick tap could fall between two frames."""
+        names = keys.split("+") if isinstance(keys, str) else list(keys)
+        for k in names:
+            self.run("xdotool", "keydown", k)
+        time.sleep(seconds)
+        for k in reversed(names):
+            self.run("xdotool", "keyup", k)
+
+    def screenshot_rgb(self, window):
+        """The window's pixels as 8-bit RGB, row by row."""
+        return subprocess.run(["import", "-window", window, "-depth", "8", "rgb:-"], env=self.env,
+                              capture_output=True, check=True).stdout
+
+    def save_png(self, window, path):
+        subprocess.run(["import", "-window", window, "PNG24:" + path], env=self.env, check=True)
+
+    def close(self, name):
+        """Asks the window manager to close the window, as its close button does."""
+        self.run("wmctrl", "-c", name)
+
+    def stop(self):
+        for p in (self.wm, self.xvfb):
+            if p is None:
+                continue
+            p.terminate()
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
