@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "play/play_state.h"
 #include "platform/sdl/sdl_state.h"
+#include "play/play_state.h"
 #include "shell/shell.h"
 
 namespace {
@@ -22,8 +22,8 @@ void SetUpField() {
             std::make_unique<Actor>(Actor{{-61.5 + i * 47.0, 336.0, images.enemyTiles[i % 3]}, 2.5, 0.0, 3}));
     }
     for (int i = 0; i < 4; ++i) {
-        play.drops.push_back(
-            std::make_unique<Actor>(Actor{{40.0 + i * 120.0, 60.0 + i * 70.0, images.weaponTiles[i % 3]}, 0.0, 4.0, i % 3}));
+        play.drops.push_back(std::make_unique<Actor>(
+            Actor{{40.0 + i * 120.0, 60.0 + i * 70.0, images.weaponTiles[i % 3]}, 0.0, 4.0, i % 3}));
     }
     play.castle->hp = 64;
     play.gauge = 81;

@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-    SDL_Window* window = SDL_CreateWindow("Pelmora floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
-                                          SDL_WINDOW_SHOWN);
+    SDL_Window* window = SDL_CreateWindow("Pelmora floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          640, 480, SDL_WINDOW_SHOWN);
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool software = asked == nullptr || SDL_strcasecmp(asked, "software") == 0;
     SDL_Renderer* renderer = software ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)

@@ -24,8 +24,8 @@ void FillField(int enemies) {
             Actor{{-64.0 + (i * 7919) % 600, 336.0, IMAGES.enemyTiles[i % 3]}, 2.5, 0.0, 1000000}));
     }
     for (int i = 0; i < 100; ++i) {
-        play.drops.push_back(
-            std::make_unique<Actor>(Actor{{-24.0 + i * 5.4, 300.0, IMAGES.weaponTiles[i % 3]}, 0.0, 4.0, i % 3}));
+        play.drops.push_back(std::make_unique<Actor>(
+            Actor{{-24.0 + i * 5.4, 300.0, IMAGES.weaponTiles[i % 3]}, 0.0, 4.0, i % 3}));
     }
 }
 
@@ -42,7 +42,13 @@ void BM_UpdatePlayFrame(benchmark::State& state) {
     state.counters["enemies"] = static_cast<double>(state.range(0));
     play = PlayState{};
 }
-BENCHMARK(BM_UpdatePlayFrame)->Arg(0)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdatePlayFrame)
+    ->Arg(0)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
 
 // A frame of an ordinary game: a dozen enemies walking, a few weights
 // falling, no hits; the field is refilled now and then as things move on.

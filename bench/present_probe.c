@@ -37,7 +37,9 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
 
 SDL_Surface* TTF_RenderUTF8_Solid(TTF_Font* font, const char* text, SDL_Color fg) {
     static SDL_Surface* (*real)(TTF_Font*, const char*, SDL_Color);
-    if (!real) real = (SDL_Surface * (*)(TTF_Font*, const char*, SDL_Color)) dlsym(RTLD_NEXT, "TTF_RenderUTF8_Solid");
+    if (!real)
+        real =
+            (SDL_Surface * (*)(TTF_Font*, const char*, SDL_Color)) dlsym(RTLD_NEXT, "TTF_RenderUTF8_Solid");
     if (textCount < MAX_TEXTS && strncmp(text, "FPS:", 4) == 0) {
         texts[textCount].at = NowNs();
         snprintf(texts[textCount].text, sizeof texts[textCount].text, "%s", text);

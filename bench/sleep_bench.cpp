@@ -29,13 +29,21 @@ void MeasureOvershoot(benchmark::State& state, Sleep sleep) {
     state.counters["overshoot_max_us"] = worst;
 }
 
-void BM_SleepMs(benchmark::State& state) { MeasureOvershoot(state, [](int ms) { SleepMs(ms); }); }
+void BM_SleepMs(benchmark::State& state) {
+    MeasureOvershoot(state, [](int ms) { SleepMs(ms); });
+}
 void BM_SdlDelay(benchmark::State& state) {
     MeasureOvershoot(state, [](int ms) { SDL_Delay(static_cast<Uint32>(ms)); });
 }
 
 BENCHMARK(BM_SleepMs)->Arg(1)->Arg(6)->Arg(16)->Iterations(200)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SdlDelay)->Arg(1)->Arg(6)->Arg(16)->Iterations(200)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlDelay)
+    ->Arg(1)
+    ->Arg(6)
+    ->Arg(16)
+    ->Iterations(200)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

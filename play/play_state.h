@@ -34,13 +34,13 @@ struct Actor : Sprite {
 using ActorList = std::list<std::unique_ptr<Actor>>;
 
 struct PlayState {
-    bool playActive;  // a game's state exists
-    bool gameOver;    // the castle has fallen: result frames
-    bool waveLock;    // an enemy spawned less than 1000 ms ago
-    int gauge;        // drop energy, 0 to 100
-    int playStart;    // clock value when the game began
-    int lastWaveTime; // clock value of the last spawn
-    int recordMs;     // milliseconds survived, set when the castle falls
+    bool playActive;   // a game's state exists
+    bool gameOver;     // the castle has fallen: result frames
+    bool waveLock;     // an enemy spawned less than 1000 ms ago
+    int gauge;         // drop energy, 0 to 100
+    int playStart;     // clock value when the game began
+    int lastWaveTime;  // clock value of the last spawn
+    int recordMs;      // milliseconds survived, set when the castle falls
     KeySnapshot prevKeys;
     std::unique_ptr<Player> player;
     std::unique_ptr<Castle> castle;

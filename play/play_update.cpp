@@ -44,7 +44,9 @@ int DropWeight(const ImageSet& images) {
     for (const Grade& g : GRADES) {
         if (play.gauge < g.threshold) continue;
         auto weight = CreateObject(Actor{{play.player->x - WEIGHT_OFFSET, 0.0, images.weaponTiles[g.grade]},
-                                         0.0, WEIGHT_FALL_SPEED, g.grade});
+                                         0.0,
+                                         WEIGHT_FALL_SPEED,
+                                         g.grade});
         if (!weight) return -1;
         play.drops.push_back(std::move(weight));
         play.gauge -= g.cost;
@@ -68,7 +70,9 @@ int SpawnWave(int now, const ImageSet& images) {
     for (int kind = 0; kind < 3; ++kind) {
         if (seconds % periods[kind] != 0) continue;
         auto enemy = CreateObject(Actor{{ENEMY_START_X, ENEMY_ROW_Y, images.enemyTiles[kind]},
-                                        ENEMY_KINDS[kind].vx, 0.0, ENEMY_KINDS[kind].power});
+                                        ENEMY_KINDS[kind].vx,
+                                        0.0,
+                                        ENEMY_KINDS[kind].power});
         if (!enemy) return -1;
         play.enemies.push_back(std::move(enemy));
         play.lastWaveTime = now;
@@ -138,10 +142,22 @@ void MovePlayer(double dx, double dy) {
     const int ix = static_cast<int>(p.x);
     const int iy = static_cast<int>(p.y);
     // Each clamp puts the other coordinate on its whole value.
-    if (ix < PLAYER_MIN_X) { p.x = PLAYER_MIN_X; p.y = iy; }
-    if (ix > PLAYER_MAX_X) { p.x = PLAYER_MAX_X; p.y = iy; }
-    if (iy < PLAYER_MIN_Y) { p.x = ix; p.y = PLAYER_MIN_Y; }
-    if (iy > PLAYER_MAX_Y) { p.x = ix; p.y = PLAYER_MAX_Y; }
+    if (ix < PLAYER_MIN_X) {
+        p.x = PLAYER_MIN_X;
+        p.y = iy;
+    }
+    if (ix > PLAYER_MAX_X) {
+        p.x = PLAYER_MAX_X;
+        p.y = iy;
+    }
+    if (iy < PLAYER_MIN_Y) {
+        p.x = ix;
+        p.y = PLAYER_MIN_Y;
+    }
+    if (iy > PLAYER_MAX_Y) {
+        p.x = ix;
+        p.y = PLAYER_MAX_Y;
+    }
 }
 
 int UpdatePlayFrame(const KeySnapshot& keys, const ImageSet& images) {

@@ -2,13 +2,13 @@
 #pragma once
 
 struct PacingState {
-    bool started;          // the first call has taken its stamps
-    int frameMark;         // clock value right after the last frame's wait
-    int fpsMeasureStart;   // waiting: start of the wait; measuring: start of this sample
+    bool started;         // the first call has taken its stamps
+    int frameMark;        // clock value right after the last frame's wait
+    int fpsMeasureStart;  // waiting: start of the wait; measuring: start of this sample
     bool fpsMeasuring;
-    int fpsSamples[5];     // frame durations in ms, in the order taken
+    int fpsSamples[5];  // frame durations in ms, in the order taken
     int fpsSampleCount;
-    float fpsAverageMs;    // 0.0 until the first measurement completes
+    float fpsAverageMs;  // 0.0 until the first measurement completes
 };
 
 extern PacingState pacing;

@@ -19,9 +19,9 @@ struct Picture {
 };
 
 const Picture PICTURES[] = {
-    {"back.bmp", MakeBackground, 640, 480, true},  {"castle.bmp", MakeCastle, 100, 400, true},
-    {"title.bmp", MakeTitle, 640, 480, true},      {"cursor.png", MakeCursor, 16, 0, false},
-    {"weapon.png", MakeWeights, 192, 32, false},   {"enemy.png", MakeEnemies, 192, 64, false},
+    {"back.bmp", MakeBackground, 640, 480, true},   {"castle.bmp", MakeCastle, 100, 400, true},
+    {"title.bmp", MakeTitle, 640, 480, true},       {"cursor.png", MakeCursor, 16, 0, false},
+    {"weapon.png", MakeWeights, 192, 32, false},    {"enemy.png", MakeEnemies, 192, 64, false},
     {"gauge.png", MakeGaugeLabels, 160, 24, false},
 };
 
@@ -44,7 +44,8 @@ TEST(ArtTest, CommittedPicturesAreWhatTheGeneratorDraws) {
 
         int differing = 0;
         for (int y = 0; y < std::min(argb->h, drawn.Height()); ++y) {
-            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+            const auto* row =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
             for (int x = 0; x < std::min(argb->w, drawn.Width()); ++x) {
                 Uint32 want = drawn.Get(x, y);
                 if (p.keyedBlack) {

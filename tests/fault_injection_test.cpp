@@ -19,8 +19,10 @@ KeySnapshot PressZToStart(int frame) { return frame == 1 ? Held({KEY_Z}) : Held(
 
 TEST_F(FaultInjectionTest, EveryCreationSiteEndsInTheErrorBox) {
     const Site sites[] = {
-        {"the player", [](int frame) { return frame == 2 && (FailGameAllocationAfter(0), true); }, PressZToStart},
-        {"the castle", [](int frame) { return frame == 2 && (FailGameAllocationAfter(1), true); }, PressZToStart},
+        {"the player", [](int frame) { return frame == 2 && (FailGameAllocationAfter(0), true); },
+         PressZToStart},
+        {"the castle", [](int frame) { return frame == 2 && (FailGameAllocationAfter(1), true); },
+         PressZToStart},
         {"a weight", [](int frame) { return frame == 10 && (FailGameAllocationAfter(0), true); },
          [](int frame) { return frame == 1 || frame == 10 ? Held({KEY_Z}) : Held({}); }},
         {"an enemy",

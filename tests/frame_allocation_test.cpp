@@ -34,7 +34,7 @@ TEST(FrameAllocationTest, SteadyFramesAllocateNothing) {
         if (frame == 101) keys[KEY_Z] = 1;  // into play, nothing dropped
         if (frame == 110) atLive = allocations;
         if (frame == 250) liveAllocations = allocations - atLive;  // before the first spawn
-        if (frame == 251) {  // bring the castle down
+        if (frame == 251) {                                        // bring the castle down
             play.castle->hp = 1;
             play.enemies.push_back(std::make_unique<Actor>(Actor{{539.0, 336.0, 8}, 2.5, 0.0, 3}));
         }

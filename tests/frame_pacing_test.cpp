@@ -51,17 +51,13 @@ TEST_F(FramePacingTest, TheFirstCallSleeps16AndShowsZero) {
 
 TEST_F(FramePacingTest, SleepsWhatIsLeftOf16Ms) {
     struct Case {
-        int found;         // ms since the last frame's mark, first reading
-        int perReading;    // how far the clock moves between readings
+        int found;       // ms since the last frame's mark, first reading
+        int perReading;  // how far the clock moves between readings
         std::vector<int> sleeps;
     } cases[] = {
-        {10, 0, {6}},
-        {0, 0, {16}},
-        {15, 0, {1}},
-        {16, 0, {}},
-        {40, 0, {}},
-        {6, 10, {}},   // held up between the two readings: nothing left
-        {10, 10, {}},  // more than nothing left: still no sleep
+        {10, 0, {6}}, {0, 0, {16}}, {15, 0, {1}},
+        {16, 0, {}},  {40, 0, {}},  {6, 10, {}},  // held up between the two readings: nothing left
+        {10, 10, {}},                             // more than nothing left: still no sleep
     };
     for (const Case& c : cases) {
         ResetGameState();
@@ -89,8 +85,8 @@ TEST_F(FramePacingTest, WorkedValues) {
         std::vector<int> samples;
         const char* shown;
     } cases[] = {
-        {{16, 16, 16, 16, 16}, "FPS:62.5"}, {{16, 16, 17, 16, 17}, "FPS:61.0"},
-        {{16, 17, 17, 17, 16}, "FPS:60.2"}, {{17, 17, 17, 17, 17}, "FPS:58.8"},
+        {{16, 16, 16, 16, 16}, "FPS:62.5"},  {{16, 16, 17, 16, 17}, "FPS:61.0"},
+        {{16, 17, 17, 17, 16}, "FPS:60.2"},  {{17, 17, 17, 17, 17}, "FPS:58.8"},
         {{16, 16, 2000, 16, 16}, "FPS:2.4"},
     };
     for (const Case& c : cases) {

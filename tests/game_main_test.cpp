@@ -31,9 +31,8 @@ TEST_F(GameMainTest, StartsThePlatformThenLoadsEveryPicture) {
     for (const Call& c : scripted.calls) {
         if (c.op == Op::LoadImageFile || c.op == Op::LoadImageTiles) files.push_back(c.text);
     }
-    const std::vector<std::string> expected{"image/back.bmp",   "image/castle.bmp",
-                                            "image/cursor.png", "image/title.bmp",
-                                            "image/weapon.png", "image/enemy.png",
+    const std::vector<std::string> expected{"image/back.bmp",  "image/castle.bmp", "image/cursor.png",
+                                            "image/title.bmp", "image/weapon.png", "image/enemy.png",
                                             "image/gauge.png"};
     EXPECT_EQ(files, expected);
 
@@ -49,8 +48,8 @@ TEST_F(GameMainTest, StartsThePlatformThenLoadsEveryPicture) {
 TEST_F(GameMainTest, FailedStartEndsWithMinusOneAndNothingElse) {
     scripted.startResult = -1;
     EXPECT_EQ(GameMain(), -1);
-    const std::vector<Op> expected{Op::ChangeWindowMode, Op::SetWindowCaption,
-                                   Op::SetLogFileEnabled, Op::StartPlatform};
+    const std::vector<Op> expected{Op::ChangeWindowMode, Op::SetWindowCaption, Op::SetLogFileEnabled,
+                                   Op::StartPlatform};
     EXPECT_EQ(OpSequence(), expected);
 }
 
@@ -60,9 +59,8 @@ TEST_F(GameMainTest, EachFrameClearsRunsTheSceneThenPacesAndPresents) {
 
     auto ops = OpSequence();
     ops.erase(ops.begin(), std::find(ops.begin(), ops.end(), Op::PumpMessages));
-    const std::vector<Op> titleFrame{Op::PumpMessages, Op::ClearScreen, Op::SnapshotKeys,
-                                     Op::SetDrawTint,  Op::DrawImage,   Op::DrawImage,
-                                     Op::SetDrawTint,  Op::DrawImage};
+    const std::vector<Op> titleFrame{Op::PumpMessages, Op::ClearScreen, Op::SnapshotKeys, Op::SetDrawTint,
+                                     Op::DrawImage,    Op::DrawImage,   Op::SetDrawTint,  Op::DrawImage};
     // The clock stands still but for the sleeps, so each frame sleeps 16 ms.
     const std::vector<Op> pacing{Op::Sleep, Op::DrawTextAt, Op::PresentFrame};
     std::vector<Op> expected;
@@ -80,14 +78,13 @@ TEST_F(GameMainTest, EachFrameClearsRunsTheSceneThenPacesAndPresents) {
 TEST_F(GameMainTest, ASceneErrorShowsTheBoxInTheNextFrameAndEndsWithZero) {
     scripted.onFrame = [](int frame) {
         if (frame == 1) scripted.keys = Held({KEY_Z});  // leaves the title
-        if (frame == 2) FailGameAllocationAfter(0);      // the player cannot be made
+        if (frame == 2) FailGameAllocationAfter(0);     // the player cannot be made
         return frame >= 10 ? -1 : 0;
     };
     EXPECT_EQ(GameMain(), 0);
 
     const auto& calls = scripted.calls;
-    auto box = std::find_if(calls.begin(), calls.end(),
-                            [](const Call& c) { return c.op == Op::MessageBox; });
+    auto box = std::find_if(calls.begin(), calls.end(), [](const Call& c) { return c.op == Op::MessageBox; });
     ASSERT_NE(box, calls.end());
     EXPECT_EQ(box->text, "エラー|何らかのエラー");
     EXPECT_EQ(Count(Op::PumpMessages), 4);

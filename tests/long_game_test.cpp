@@ -65,7 +65,8 @@ TEST(LongGameTest, TwoHoursOfPlayKeepMemoryFlat) {
     // game leaves anything behind.
     ASSERT_GT(heapOnTitle.size(), 10u);
     const auto [least, most] = std::minmax_element(heapOnTitle.begin() + 1, heapOnTitle.end());
-    EXPECT_EQ(*most - *least, 0u) << "heap in use on the title, from " << *least << " to " << *most << " bytes";
+    EXPECT_EQ(*most - *least, 0u) << "heap in use on the title, from " << *least << " to " << *most
+                                  << " bytes";
     RecordProperty("games", games);
     RecordProperty("hours_of_play", std::to_string(playFrames / static_cast<double>(FRAMES_PER_HOUR)));
 }

@@ -26,7 +26,7 @@ TEST_F(PlayDrawTest, LiveFieldDrawsInOrderAtTruncatedPositions) {
     struct Drawn {
         int x, y, image;
     };
-    const std::vector<Drawn> expected{{0, 0, 1},   {540, 0, 2},    {99, 0, 4},    {0, 396, 6},
+    const std::vector<Drawn> expected{{0, 0, 1},     {540, 0, 2},    {99, 0, 4},   {0, 396, 6},
                                       {-61, 336, 8}, {-63, 336, 10}, {0, 400, 11}, {0, 434, 12}};
     const auto images = CallsOf(Op::DrawImage);
     ASSERT_EQ(images.size(), expected.size());
@@ -38,8 +38,10 @@ TEST_F(PlayDrawTest, LiveFieldDrawsInOrderAtTruncatedPositions) {
     const auto bars = CallsOf(Op::DrawRect);
     ASSERT_EQ(bars.size(), 2u);
     EXPECT_EQ(scripted.calls.back().op, Op::DrawRect) << "the bars come last, over any weight";
-    EXPECT_EQ(std::vector<int>({bars[0].x, bars[0].y, bars[0].x2, bars[0].y2}), std::vector<int>({90, 400, 204, 424}));
-    EXPECT_EQ(std::vector<int>({bars[1].x, bars[1].y, bars[1].x2, bars[1].y2}), std::vector<int>({90, 434, 156, 458}));
+    EXPECT_EQ(std::vector<int>({bars[0].x, bars[0].y, bars[0].x2, bars[0].y2}),
+              std::vector<int>({90, 400, 204, 424}));
+    EXPECT_EQ(std::vector<int>({bars[1].x, bars[1].y, bars[1].x2, bars[1].y2}),
+              std::vector<int>({90, 434, 156, 458}));
     EXPECT_EQ(bars[0].color, blueColor);
     EXPECT_EQ(bars[1].color, blueColor);
     EXPECT_TRUE(CallsOf(Op::SetDrawTint).empty());
@@ -67,7 +69,7 @@ TEST_F(PlayDrawTest, ResultScreenIsDarkenedWithTheRecordOnTop) {
     play.recordMs = 61500;
     DrawResultScreen(images);
 
-    const std::vector<Op> expected{Op::SetDrawTint, Op::DrawImage, Op::DrawImage, Op::DrawImage,
+    const std::vector<Op> expected{Op::SetDrawTint, Op::DrawImage,   Op::DrawImage,     Op::DrawImage,
                                    Op::DrawImage,   Op::SetDrawTint, Op::DrawTextFormat};
     EXPECT_EQ(OpSequence(), expected);
     const auto images = CallsOf(Op::DrawImage);
@@ -88,10 +90,8 @@ TEST_F(PlayDrawTest, RecordReadsMinutesAndSeconds) {
     struct Case {
         int ms;
         const char* text;
-    } cases[] = {{0, "記録: 00:00"},
-                 {59999, "記録: 00:59"},
-                 {61500, "記録: 01:01"},
-                 {6000000, "記録: 100:00"}};
+    } cases[] = {
+        {0, "記録: 00:00"}, {59999, "記録: 00:59"}, {61500, "記録: 01:01"}, {6000000, "記録: 100:00"}};
     for (const Case& c : cases) {
         scripted.calls.clear();
         play.recordMs = c.ms;

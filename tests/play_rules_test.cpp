@@ -45,7 +45,7 @@ TEST_F(PlayRulesTest, MarkerMovesAndIsClampedLeftFirst) {
         KeySnapshot keys;
         double to;
     } cases[] = {
-        {0.0, Held({KEY_LEFT, KEY_RIGHT}), 1.0},   // left clamps before right adds
+        {0.0, Held({KEY_LEFT, KEY_RIGHT}), 1.0},  // left clamps before right adds
         {1.0, Held({KEY_LEFT, KEY_RIGHT}), 1.0},
         {0.0, Held({KEY_LEFT, KEY_RIGHT, KEY_X}), 3.0},
         {1.0, Held({KEY_LEFT, KEY_RIGHT, KEY_X}), 3.0},
@@ -70,9 +70,9 @@ TEST_F(PlayRulesTest, MovePlayerClampsOnTheTruncatedPosition) {
     struct Case {
         double x, y, dx, dy, ex, ey;
     } cases[] = {
-        {0.2, 0.0, -0.5, 0.0, -0.3, 0.0},     // truncates to 0: inside, left as it is
+        {0.2, 0.0, -0.5, 0.0, -0.3, 0.0},  // truncates to 0: inside, left as it is
         {2.0, 0.0, -5.5, 0.0, 0.0, 0.0},
-        {539.5, 3.7, 2.0, 0.0, 540.0, 3.0},   // the other axis to its whole value
+        {539.5, 3.7, 2.0, 0.0, 540.0, 3.0},  // the other axis to its whole value
         {10.7, 0.0, 0.0, -2.5, 10.0, 0.0},
         {10.7, 399.0, 0.0, 2.5, 10.0, 400.0},
     };
@@ -90,8 +90,7 @@ TEST_F(PlayRulesTest, GradeAndCostFollowTheRefilledGauge) {
         int refilled;
         int grade;  // -1: no weight
         int left;
-    } cases[] = {{100, 2, 70}, {60, 2, 30}, {59, 1, 34}, {30, 1, 5},
-                 {29, 0, 9},   {20, 0, 0},  {19, -1, 19}};
+    } cases[] = {{100, 2, 70}, {60, 2, 30}, {59, 1, 34}, {30, 1, 5}, {29, 0, 9}, {20, 0, 0}, {19, -1, 19}};
     for (const Case& c : cases) {
         play.drops.clear();
         play.player->x = 200.0;
@@ -144,9 +143,9 @@ std::vector<std::pair<int, int>> SpawnsUpTo(int lastSecond, std::function<int(in
 TEST_F(PlayRulesTest, EnemiesComeOnTheTighteningTimetable) {
     play.castle->hp = 1 << 30;  // let the game run
     const auto spawns = SpawnsUpTo(36, [this](int ms) { return Update(ms); });
-    const std::vector<std::pair<int, int>> expected{
-        {5, 0},  {10, 0}, {10, 1}, {15, 0}, {15, 2}, {20, 0}, {20, 1}, {25, 0},
-        {30, 0}, {30, 1}, {32, 0}, {34, 0}, {35, 1}, {35, 2}, {36, 0}};
+    const std::vector<std::pair<int, int>> expected{{5, 0},  {10, 0}, {10, 1}, {15, 0}, {15, 2},
+                                                    {20, 0}, {20, 1}, {25, 0}, {30, 0}, {30, 1},
+                                                    {32, 0}, {34, 0}, {35, 1}, {35, 2}, {36, 0}};
     EXPECT_EQ(spawns, expected);
 }
 
@@ -194,7 +193,7 @@ TEST_F(PlayRulesTest, WeightsHitWithinTheBandAndWidth) {
         double enemyX;   // before this frame's move
         bool hit;
     } cases[] = {
-        {304.0, 36.5, true}, {304.0, 163.5, true}, {304.0, 36.0, false}, {304.0, 164.0, false},
+        {304.0, 36.5, true},   {304.0, 163.5, true}, {304.0, 36.0, false},  {304.0, 164.0, false},
         {300.0, 100.0, false}, {400.0, 100.0, true}, {404.0, 100.0, false},
     };
     for (const Case& c : cases) {
@@ -204,7 +203,8 @@ TEST_F(PlayRulesTest, WeightsHitWithinTheBandAndWidth) {
         AddEnemy(c.enemyX, 7);
         Update(100);
         EXPECT_EQ(play.enemies.front()->power, c.hit ? 6 : 7) << c.weightY << " over " << c.enemyX;
-        EXPECT_EQ(play.drops.size(), c.hit || c.weightY > 400.0 ? 0u : 1u) << c.weightY << " over " << c.enemyX;
+        EXPECT_EQ(play.drops.size(), c.hit || c.weightY > 400.0 ? 0u : 1u)
+            << c.weightY << " over " << c.enemyX;
     }
 }
 

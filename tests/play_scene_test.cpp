@@ -84,9 +84,9 @@ TEST_F(PlaySceneTest, ResultFramesChangeNothingAndWaitForAFreshZ) {
 
 TEST_F(PlaySceneTest, TheResultScreenStaysAtLeastOneSecondAfterTheFall) {
     struct Case {
-        int start;     // clock when the game began
-        int fallAt;    // clock when the castle fell
-        int pressAt;   // clock of the fresh Z
+        int start;    // clock when the game began
+        int fallAt;   // clock when the castle fell
+        int pressAt;  // clock of the fresh Z
         bool leaves;
     } cases[] = {
         {1000, 62000, 62999, false},

@@ -53,8 +53,8 @@ TEST_F(TitleSceneTest, EachVisitStartsDisarmed) {
 
 TEST_F(TitleSceneTest, DrawsTheDarkenedFieldUnderTheTitle) {
     RunTitleScene(NumberedImages());
-    const std::vector<Op> expected{Op::SnapshotKeys, Op::SetDrawTint, Op::DrawImage, Op::DrawImage,
-                                   Op::SetDrawTint, Op::DrawImage};
+    const std::vector<Op> expected{Op::SnapshotKeys, Op::SetDrawTint, Op::DrawImage,
+                                   Op::DrawImage,    Op::SetDrawTint, Op::DrawImage};
     EXPECT_EQ(OpSequence(), expected);
 
     const auto images = CallsOf(Op::DrawImage);

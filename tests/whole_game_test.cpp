@@ -50,8 +50,7 @@ TEST_F(WholeGameTest, FromTheTitleThroughTheResultAndBack) {
             case Stage::SecondGame:
                 if (stageFrame == 3) stage = Stage::Done;
                 break;
-            case Stage::Done:
-                return -1;
+            case Stage::Done: return -1;
         }
         scripted.keys = keys;
         drops += static_cast<int>(play.drops.size() > 0);

@@ -57,7 +57,8 @@ bool FindAnyJapaneseMonospace(FcConfig* config, FontFile& found) {
     FcFontSet* fonts = FcFontSort(config, pattern, FcFalse, nullptr, &result);
     bool ok = false;
     for (int i = 0; fonts != nullptr && i < fonts->nfont && !ok; ++i) {
-        ok = FixedCells(fonts->fonts[i]) && CoversJapanese(fonts->fonts[i]) && TakeFile(fonts->fonts[i], found);
+        ok = FixedCells(fonts->fonts[i]) && CoversJapanese(fonts->fonts[i]) &&
+             TakeFile(fonts->fonts[i], found);
     }
     if (fonts != nullptr) FcFontSetDestroy(fonts);
     FcPatternDestroy(pattern);

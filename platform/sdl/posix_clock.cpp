@@ -16,6 +16,5 @@ void SleepMs(int ms) {
     if (ms <= 0) return;
     timespec wait{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
     // A signal cuts the sleep short; sleep what is left of it.
-    while (nanosleep(&wait, &wait) == -1 && errno == EINTR) {
-    }
+    while (nanosleep(&wait, &wait) == -1 && errno == EINTR) {}
 }

@@ -11,8 +11,9 @@ Uint8 Tinted(int channel, Uint8 tint) { return static_cast<Uint8>(channel * tint
 }  // namespace
 
 SDL_Color TintedColor(ColorValue color) {
-    return SDL_Color{Tinted((color >> 16) & 0xFF, sdl.session.tintR), Tinted((color >> 8) & 0xFF, sdl.session.tintG),
-                     Tinted(color & 0xFF, sdl.session.tintB), 255};
+    return SDL_Color{Tinted((color >> 16) & 0xFF, sdl.session.tintR),
+                     Tinted((color >> 8) & 0xFF, sdl.session.tintG), Tinted(color & 0xFF, sdl.session.tintB),
+                     255};
 }
 
 bool BeginDrawing(bool coversScreen) {

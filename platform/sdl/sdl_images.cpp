@@ -60,7 +60,8 @@ int LoadImageTiles(const char* path, int count, int across, int down, int tileWi
     for (int i = 0; i < count; ++i) {
         const int left = (i % across) * tileWidth;
         const int top = (i / across) * tileHeight;
-        const SDL_Rect source{left, top, std::min(tileWidth, width - left), std::min(tileHeight, height - top)};
+        const SDL_Rect source{left, top, std::min(tileWidth, width - left),
+                              std::min(tileHeight, height - top)};
         firstSlot[i] = AddImage(texture, source);
     }
     return 0;

@@ -11,6 +11,7 @@ struct KeyPair {
     unsigned char directInput;
 };
 
+// clang-format off
 constexpr KeyPair KEY_TABLE[] = {
     {SDL_SCANCODE_ESCAPE, 0x01},
     {SDL_SCANCODE_1, 0x02}, {SDL_SCANCODE_2, 0x03}, {SDL_SCANCODE_3, 0x04},
@@ -77,6 +78,7 @@ constexpr KeyPair KEY_TABLE[] = {
     {SDL_SCANCODE_COMPUTER, 0xEB}, {SDL_SCANCODE_MAIL, 0xEC},
     {SDL_SCANCODE_MEDIASELECT, 0xED},
 };
+// clang-format on
 
 }  // namespace
 

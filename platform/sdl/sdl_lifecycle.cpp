@@ -98,9 +98,8 @@ int StartPlatform() {
         return -1;
     }
 
-    sdl.window = SDL_CreateWindow(sdl.caption.c_str(), SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH, SCREEN_HEIGHT,
-                                  SDL_WINDOW_SHOWN);
+    sdl.window = SDL_CreateWindow(sdl.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  SCREEN_WIDTH, SCREEN_HEIGHT, SDL_WINDOW_SHOWN);
     if (sdl.window == nullptr || !CreateFrameRenderer()) {
         ShutDownSdl();
         return -1;

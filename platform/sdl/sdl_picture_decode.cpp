@@ -89,7 +89,9 @@ Sint64 SDLCALL SeekPicture(SDL_RWops* rw, Sint64 offset, int whence) {
     return SDL_RWseek(static_cast<PictureFile*>(rw->hidden.unknown.data1)->file, offset, whence);
 }
 
-Sint64 SDLCALL SizeOfPicture(SDL_RWops* rw) { return static_cast<PictureFile*>(rw->hidden.unknown.data1)->size; }
+Sint64 SDLCALL SizeOfPicture(SDL_RWops* rw) {
+    return static_cast<PictureFile*>(rw->hidden.unknown.data1)->size;
+}
 
 size_t SDLCALL NoWriting(SDL_RWops*, const void*, size_t, size_t) { return 0; }
 int SDLCALL CloseNothing(SDL_RWops*) { return 0; }

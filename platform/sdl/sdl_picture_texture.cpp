@@ -34,7 +34,8 @@ bool IsPlainRgb(const DecodedPicture& picture) {
 Uint32 PlainPixel(const Uint8* p, const SDL_PixelFormat* f) {
     const Uint32 v = f->BytesPerPixel == 4 ? *reinterpret_cast<const Uint32*>(p)
                                            : Uint32{p[0]} | (Uint32{p[1]} << 8) | (Uint32{p[2]} << 16);
-    const Uint32 r = (v & f->Rmask) >> f->Rshift, g = (v & f->Gmask) >> f->Gshift, b = (v & f->Bmask) >> f->Bshift;
+    const Uint32 r = (v & f->Rmask) >> f->Rshift, g = (v & f->Gmask) >> f->Gshift,
+                 b = (v & f->Bmask) >> f->Bshift;
     return (r << 16) | (g << 8) | b;
 }
 
@@ -53,8 +54,9 @@ SDL_Texture* TextureFromPlainRgb(SDL_Surface* s, bool& opaque) {
             }
         }
     }
-    SDL_Texture* texture = SDL_CreateTexture(sdl.renderer, opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+    SDL_Texture* texture =
+        SDL_CreateTexture(sdl.renderer, opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
+                          SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
     void* pixels = nullptr;
     int pitch = 0;
     if (texture != nullptr && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
@@ -83,7 +85,8 @@ SDL_Texture* TextureFromAnyPicture(const DecodedPicture& picture, bool& opaque) 
     // (32-bit RGB, laid out as ARGB without the alpha), so that drawing it is
     // a plain copy rather than a conversion per pixel.
     const Uint32 format = opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
-    SDL_Texture* texture = SDL_CreateTexture(sdl.renderer, format, SDL_TEXTUREACCESS_STATIC, argb->w, argb->h);
+    SDL_Texture* texture =
+        SDL_CreateTexture(sdl.renderer, format, SDL_TEXTUREACCESS_STATIC, argb->w, argb->h);
     if (texture != nullptr && SDL_UpdateTexture(texture, nullptr, argb->pixels, argb->pitch) != 0) {
         SDL_DestroyTexture(texture);
         texture = nullptr;
@@ -96,8 +99,9 @@ SDL_Texture* TextureFromAnyPicture(const DecodedPicture& picture, bool& opaque) 
 
 SDL_Texture* TextureFromPicture(const DecodedPicture& picture) {
     bool opaque = true;
-    SDL_Texture* texture =
-        IsPlainRgb(picture) ? TextureFromPlainRgb(picture.pixels, opaque) : TextureFromAnyPicture(picture, opaque);
-    if (texture != nullptr) SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_Texture* texture = IsPlainRgb(picture) ? TextureFromPlainRgb(picture.pixels, opaque)
+                                               : TextureFromAnyPicture(picture, opaque);
+    if (texture != nullptr)
+        SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return texture;
 }

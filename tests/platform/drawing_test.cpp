@@ -32,9 +32,9 @@ TEST_F(DrawingTest, RectanglesAreHalfOpenFromEitherCorner) {
 
 TEST_F(DrawingTest, EmptyAndOffScreenRectanglesAreCutOrSkipped) {
     const ColorValue green = MakeColor(0, 255, 0);
-    DrawRect(50, 10, 50, 40, green, 1);          // no width
-    DrawRect(60, 10, 90, 10, green, 1);          // no height
-    DrawRect(-10, -10, 3, 2, green, 1);          // over the top-left corner
+    DrawRect(50, 10, 50, 40, green, 1);            // no width
+    DrawRect(60, 10, 90, 10, green, 1);            // no height
+    DrawRect(-10, -10, 3, 2, green, 1);            // over the top-left corner
     DrawRect(630, 470, 100000, 100000, green, 1);  // past the bottom-right
     Frame f;
     EXPECT_EQ(f.LitPixels(40, 0, 60, 60), 0);

@@ -14,8 +14,14 @@ constexpr uint32_t WEIGHT[3] = {0xFF0AC80A, 0xFF14D214, 0xFF1EDC1E};
 constexpr uint32_t ENEMY[3] = {0xFFC800C8, 0xFFB400B4, 0xFFA000A0};
 constexpr uint32_t LABEL[2] = {0xFFFAFAFA, 0xFFE6E6E6};
 
-Rgb Of(uint32_t c) { return Rgb{static_cast<int>((c >> 16) & 255), static_cast<int>((c >> 8) & 255), static_cast<int>(c & 255)}; }
-Rgb Half(uint32_t c) { const Rgb o = Of(c); return Rgb{o.r * 128 / 255, o.g * 128 / 255, o.b * 128 / 255}; }
+Rgb Of(uint32_t c) {
+    return Rgb{static_cast<int>((c >> 16) & 255), static_cast<int>((c >> 8) & 255),
+               static_cast<int>(c & 255)};
+}
+Rgb Half(uint32_t c) {
+    const Rgb o = Of(c);
+    return Rgb{o.r * 128 / 255, o.g * 128 / 255, o.b * 128 / 255};
+}
 
 class GamePixelsTest : public PlatformTest {
 protected:

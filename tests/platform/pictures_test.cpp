@@ -56,7 +56,8 @@ TEST_F(PicturesTest, AlphaChannelBlends) {
 
 TEST_F(PicturesTest, TintScalesPicturesAndTextures) {
     const ImageHandle h = LoadImageFile(
-        WritePicture("white.bmp", PictureFormat::Bmp24, 2, 2, [](int, int) { return 0xFFFFFFFF; }).c_str(), 0);
+        WritePicture("white.bmp", PictureFormat::Bmp24, 2, 2, [](int, int) { return 0xFFFFFFFF; }).c_str(),
+        0);
     SetDrawTint(128, 128, 128);
     DrawImage(0, 0, h, 1);
     SetDrawTint(255, 0, 64);
@@ -71,7 +72,8 @@ TEST_F(PicturesTest, TintScalesPicturesAndTextures) {
 
 TEST_F(PicturesTest, DrawingIsClippedAtEveryEdge) {
     const ImageHandle h = LoadImageFile(
-        WritePicture("square.bmp", PictureFormat::Bmp24, 8, 8, [](int, int) { return 0xFF00FF00; }).c_str(), 0);
+        WritePicture("square.bmp", PictureFormat::Bmp24, 8, 8, [](int, int) { return 0xFF00FF00; }).c_str(),
+        0);
     DrawImage(-5, -6, h, 1);
     DrawImage(636, 476, h, 1);
     DrawImage(-100, 200, h, 1);  // wholly off the screen: nothing wraps round
@@ -86,9 +88,10 @@ TEST_F(PicturesTest, DrawingIsClippedAtEveryEdge) {
 // still come out black.
 TEST_F(PicturesTest, AClearedScreenIsBlackWhereverNothingIsDrawn) {
     const auto flat = [](uint32_t c) { return [c](int, int) { return c; }; };
-    const ImageHandle screen =
-        LoadImageFile(WritePicture("screen.bmp", PictureFormat::Bmp24, 640, 480, flat(0xFF336699)).c_str(), 0);
-    const ImageHandle dot = LoadImageFile(WritePicture("dot.bmp", PictureFormat::Bmp24, 2, 2, flat(RED)).c_str(), 0);
+    const ImageHandle screen = LoadImageFile(
+        WritePicture("screen.bmp", PictureFormat::Bmp24, 640, 480, flat(0xFF336699)).c_str(), 0);
+    const ImageHandle dot =
+        LoadImageFile(WritePicture("dot.bmp", PictureFormat::Bmp24, 2, 2, flat(RED)).c_str(), 0);
     struct Case {
         const char* what;
         int x, y;
@@ -178,7 +181,8 @@ TEST_F(PicturesTest, KindIsToldByContentAndBadFilesGiveNoImage) {
 TEST_F(PicturesTest, FuzzFindingsAndSeedsLoadSafely) {
     int files = 0;
     for (const char* folder : {"regressions", "seeds"}) {
-        for (const auto& entry : std::filesystem::directory_iterator(std::string(PELMORA_SOURCE_DIR) + "/tests/fuzz/" + folder)) {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::string(PELMORA_SOURCE_DIR) + "/tests/fuzz/" + folder)) {
             const std::string path = entry.path().string();
             DrawImage(0, 0, LoadImageFile(path.c_str(), 0), 1);
             ImageHandle tiles[3];
@@ -198,7 +202,8 @@ TEST_F(PicturesTest, OversizedOrCutShortPicturesAreRefused) {
         }
         return bytes + std::string("\x08\x02\0\0\0", 5) + std::string(4, '\0') + rest;
     };
-    std::string bmp = ReadBytes(WritePicture("small.bmp", PictureFormat::Bmp24, 2, 2, [](int, int) { return RED; }));
+    std::string bmp =
+        ReadBytes(WritePicture("small.bmp", PictureFormat::Bmp24, 2, 2, [](int, int) { return RED; }));
     std::string hugeBmp = bmp;
     hugeBmp[19] = hugeBmp[23] = '\x7f';  // 32514 pixels a side
     struct Case {
@@ -216,9 +221,11 @@ TEST_F(PicturesTest, OversizedOrCutShortPicturesAreRefused) {
     }
     // A whole, valid picture just past the bound: a few kilobytes that would
     // unpack to a quarter of a gigabyte.
-    const std::string big = WritePicture("big.png", PictureFormat::PngRgb, 4097, 4097, [](int, int) { return RED; });
+    const std::string big =
+        WritePicture("big.png", PictureFormat::PngRgb, 4097, 4097, [](int, int) { return RED; });
     EXPECT_EQ(LoadImageFile(big.c_str(), 0), NO_IMAGE);
-    const std::string fits = WritePicture("fits.png", PictureFormat::PngRgb, 4096, 64, [](int, int) { return RED; });
+    const std::string fits =
+        WritePicture("fits.png", PictureFormat::PngRgb, 4096, 64, [](int, int) { return RED; });
     EXPECT_NE(LoadImageFile(fits.c_str(), 0), NO_IMAGE);
 }
 

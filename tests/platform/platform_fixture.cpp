@@ -36,8 +36,7 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c) {
 
 Frame::Frame() : pixels_(SCREEN_WIDTH * SCREEN_HEIGHT) {
     ApplyPendingClear();
-    SDL_RenderReadPixels(sdl.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels_.data(),
-                         SCREEN_WIDTH * 4);
+    SDL_RenderReadPixels(sdl.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels_.data(), SCREEN_WIDTH * 4);
 }
 
 Rgb Frame::At(int x, int y) const {
@@ -75,9 +74,7 @@ std::string WritePicture(const std::string& name, PictureFormat format, int w, i
     }
     SDL_Surface* out = nullptr;
     switch (format) {
-        case PictureFormat::PngRgba:
-            IMG_SavePNG(argb, path.c_str());
-            break;
+        case PictureFormat::PngRgba: IMG_SavePNG(argb, path.c_str()); break;
         case PictureFormat::Bmp24:
         case PictureFormat::PngRgb:
             out = SDL_ConvertSurfaceFormat(argb, SDL_PIXELFORMAT_RGB24, 0);
@@ -138,7 +135,8 @@ int main(int argc, char** argv) {
     const std::string pathOption = "--drawing-path=";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg.rfind(pathOption, 0) == 0) setenv("SDL_RENDER_DRIVER", arg.substr(pathOption.size()).c_str(), 1);
+        if (arg.rfind(pathOption, 0) == 0)
+            setenv("SDL_RENDER_DRIVER", arg.substr(pathOption.size()).c_str(), 1);
     }
     // Started here rather than in the environment: a platform that cannot
     // start must fail the run, not skip every test.

@@ -37,7 +37,10 @@ TEST_F(WindowTest, CallsWaitWhileTheWindowIsInactiveOrMinimised) {
         {"PumpMessages, unfocused", SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, PumpMessages},
         {"PumpMessages, minimised", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, PumpMessages},
         {"SnapshotKeys", SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED,
-         [] { KeySnapshot k; return SnapshotKeys(k); }},
+         [] {
+             KeySnapshot k;
+             return SnapshotKeys(k);
+         }},
         {"DrawRect", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED,
          [] { return DrawRect(0, 0, 1, 1, 0, 1); }},
     };
@@ -78,14 +81,22 @@ TEST_F(WindowTest, ScanCodesFollowTheKeyboardLayout) {
     struct Case {
         SDL_Scancode key;
         int scanCode;
-    } cases[] = {{SDL_SCANCODE_Z, KEY_Z},          {SDL_SCANCODE_X, KEY_X},
-                 {SDL_SCANCODE_LEFT, KEY_LEFT},    {SDL_SCANCODE_RIGHT, KEY_RIGHT},
-                 {SDL_SCANCODE_ESCAPE, 0x01},      {SDL_SCANCODE_A, 0x1E},
-                 {SDL_SCANCODE_SPACE, 0x39},       {SDL_SCANCODE_F12, 0x58},
-                 {SDL_SCANCODE_KP_ENTER, 0x9C},    {SDL_SCANCODE_RCTRL, 0x9D},
-                 {SDL_SCANCODE_UP, 0xC8},          {SDL_SCANCODE_DELETE, 0xD3},
-                 {SDL_SCANCODE_INTERNATIONAL3, 0x7D}, {SDL_SCANCODE_APPLICATION, 0xDD}};
-    for (const Case& c : cases) EXPECT_EQ(DirectInputScanCode(c.key), c.scanCode) << SDL_GetScancodeName(c.key);
+    } cases[] = {{SDL_SCANCODE_Z, KEY_Z},
+                 {SDL_SCANCODE_X, KEY_X},
+                 {SDL_SCANCODE_LEFT, KEY_LEFT},
+                 {SDL_SCANCODE_RIGHT, KEY_RIGHT},
+                 {SDL_SCANCODE_ESCAPE, 0x01},
+                 {SDL_SCANCODE_A, 0x1E},
+                 {SDL_SCANCODE_SPACE, 0x39},
+                 {SDL_SCANCODE_F12, 0x58},
+                 {SDL_SCANCODE_KP_ENTER, 0x9C},
+                 {SDL_SCANCODE_RCTRL, 0x9D},
+                 {SDL_SCANCODE_UP, 0xC8},
+                 {SDL_SCANCODE_DELETE, 0xD3},
+                 {SDL_SCANCODE_INTERNATIONAL3, 0x7D},
+                 {SDL_SCANCODE_APPLICATION, 0xDD}};
+    for (const Case& c : cases)
+        EXPECT_EQ(DirectInputScanCode(c.key), c.scanCode) << SDL_GetScancodeName(c.key);
 
     // No two keys share a scan code, and every key of a full keyboard has one.
     std::set<int> seen;

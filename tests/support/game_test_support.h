@@ -31,6 +31,4 @@ inline KeySnapshot Held(std::initializer_list<int> keys) {
 }
 
 // The ImageSet the scripted loaders hand out after a start-up: 1 to 12.
-inline ImageSet NumberedImages() {
-    return ImageSet{1, 2, 3, 4, {5, 6, 7}, {8, 9, 10}, {11, 12}};
-}
+inline ImageSet NumberedImages() { return ImageSet{1, 2, 3, 4, {5, 6, 7}, {8, 9, 10}, {11, 12}}; }

@@ -10,9 +10,25 @@
 #include "platform/platform.h"
 
 enum class Op {
-    ChangeWindowMode, SetWindowCaption, SetLogFileEnabled, StartPlatform, SelectBackBuffer,
-    LoadImageFile, LoadImageTiles, PumpMessages, ClearScreen, PresentFrame, EndPlatform,
-    SetDrawTint, DrawImage, DrawRect, DrawTextAt, DrawTextFormat, SnapshotKeys, Sleep, MessageBox,
+    ChangeWindowMode,
+    SetWindowCaption,
+    SetLogFileEnabled,
+    StartPlatform,
+    SelectBackBuffer,
+    LoadImageFile,
+    LoadImageTiles,
+    PumpMessages,
+    ClearScreen,
+    PresentFrame,
+    EndPlatform,
+    SetDrawTint,
+    DrawImage,
+    DrawRect,
+    DrawTextAt,
+    DrawTextFormat,
+    SnapshotKeys,
+    Sleep,
+    MessageBox,
 };
 
 struct Tint {
@@ -25,15 +41,15 @@ struct Call {
     int x = 0, y = 0, x2 = 0, y2 = 0;  // positions; for Sleep, x is the ms
     ImageHandle image = NO_IMAGE;
     ColorValue color = 0;
-    std::string text;                 // caption, path, drawn text or box text
-    Tint tint{255, 255, 255};         // the tint in force when it was drawn
+    std::string text;          // caption, path, drawn text or box text
+    Tint tint{255, 255, 255};  // the tint in force when it was drawn
 };
 
 struct ScriptedPlatform {
-    int now = 0;                 // what NowMs returns next
-    int msPerClockRead = 0;      // the clock moves on by this after each reading
+    int now = 0;             // what NowMs returns next
+    int msPerClockRead = 0;  // the clock moves on by this after each reading
     bool sleepAdvancesClock = true;
-    KeySnapshot keys{};          // what SnapshotKeys copies
+    KeySnapshot keys{};  // what SnapshotKeys copies
     int startResult = 0;
     std::set<std::string> unreadableFiles;
     // Called by PumpMessages with the frame's number (from 0); its result is
@@ -43,7 +59,7 @@ struct ScriptedPlatform {
     int nextImage = 1;
     Tint tint{255, 255, 255};
     int clockReads = 0;
-    bool recording = true;       // off for long runs: calls are only counted
+    bool recording = true;  // off for long runs: calls are only counted
     long long callCount = 0;
     int messageBoxes = 0;
     std::vector<Call> calls;

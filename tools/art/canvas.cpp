@@ -88,8 +88,8 @@ void Canvas::Outline(Argb c) {
     for (int y = 0; y < h_; ++y) {
         for (int x = 0; x < w_; ++x) {
             if (Get(x, y) != CLEAR) continue;
-            const bool touches = Get(x - 1, y) != CLEAR || Get(x + 1, y) != CLEAR ||
-                                 Get(x, y - 1) != CLEAR || Get(x, y + 1) != CLEAR;
+            const bool touches = Get(x - 1, y) != CLEAR || Get(x + 1, y) != CLEAR || Get(x, y - 1) != CLEAR ||
+                                 Get(x, y + 1) != CLEAR;
             if (touches) out[static_cast<size_t>(y) * w_ + x] = c;
         }
     }

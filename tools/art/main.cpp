@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     ok = MakeGaugeLabels().SavePng(images + "/gauge.png") && ok;
     if (argc > 2) {
         for (int size : {16, 32, 48, 64, 128, 256}) {
-            ok = MakeIcon(size).SavePng(std::string(argv[2]) + "/pelmora-" + std::to_string(size) + ".png") && ok;
+            ok = MakeIcon(size).SavePng(std::string(argv[2]) + "/pelmora-" + std::to_string(size) + ".png") &&
+                 ok;
         }
     }
     if (!ok) std::fprintf(stderr, "could not write the pictures: %s\n", SDL_GetError());

@@ -17,8 +17,9 @@ Argb Mix(Argb a, Argb b, int x, int y, double t) { return Dither(x, y, t) ? b : 
 
 void DrawCloud(Canvas& c, int x, int y, int size) {
     const double s = size;
-    Shape puff = Union(Union(Ellipse(x, y, 2.2 * s, 0.9 * s), Ellipse(x - 1.1 * s, y - 0.4 * s, s, 0.8 * s)),
-                       Union(Ellipse(x + 0.6 * s, y - 0.7 * s, 1.2 * s, s), Ellipse(x + 1.6 * s, y, s, 0.7 * s)));
+    Shape puff =
+        Union(Union(Ellipse(x, y, 2.2 * s, 0.9 * s), Ellipse(x - 1.1 * s, y - 0.4 * s, s, 0.8 * s)),
+              Union(Ellipse(x + 0.6 * s, y - 0.7 * s, 1.2 * s, s), Ellipse(x + 1.6 * s, y, s, 0.7 * s)));
     Shape flat = Minus(puff, Rect(0, y + static_cast<int>(0.5 * s), 640, 480));
     c.Fill(flat, CLOUD);
     // The underside in shade.
@@ -55,7 +56,8 @@ Canvas MakeBackground() {
     for (int y = 0; y < 340; ++y) {
         for (int x = 0; x < 640; ++x) {
             const double t = std::min(1.0, y / 300.0);
-            c.Set(x, y, t < 0.5 ? Mix(SKY_TOP, SKY_MID, x, y, t * 2) : Mix(SKY_MID, SKY_LOW, x, y, t * 2 - 1));
+            c.Set(x, y,
+                  t < 0.5 ? Mix(SKY_TOP, SKY_MID, x, y, t * 2) : Mix(SKY_MID, SKY_LOW, x, y, t * 2 - 1));
         }
     }
     DrawCloud(c, 90, 70, 14);
@@ -228,10 +230,13 @@ Canvas MakeWeights() {
         // The handle, then the body over its foot.
         const double ring = 3.0 + g;
         const double ringY = top - ring + 1.0;
-        const Shape handle = Minus(Ellipse(cx, ringY, ring + 3, ring + 2), Ellipse(cx, ringY, ring, ring - 1));
+        const Shape handle =
+            Minus(Ellipse(cx, ringY, ring + 3, ring + 2), Ellipse(cx, ringY, ring, ring - 1));
         c.FillShaded(handle, w.metal);
-        const Shape body = Polygon({{cx - w.top / 2.0, top}, {cx + w.top / 2.0, top},
-                                    {cx + w.bottom / 2.0, base}, {cx - w.bottom / 2.0, base}});
+        const Shape body = Polygon({{cx - w.top / 2.0, top},
+                                    {cx + w.top / 2.0, top},
+                                    {cx + w.bottom / 2.0, base},
+                                    {cx - w.bottom / 2.0, base}});
         c.FillShaded(body, w.metal, 1, 2);
         if (g == 2) c.Fill(Intersect(Rect(0, static_cast<int>(top) + 4, 192, 2), body), GOLD.base);
         const int labelX = static_cast<int>(cx) - TextWidth(w.label, 1) / 2;
@@ -245,8 +250,11 @@ namespace {
 
 void DrawGoblin(Canvas& c, int ox) {
     // Small and quick: leaning forward mid-stride, a dagger held out.
-    c.FillShaded(Polygon({{ox + 24, 48}, {ox + 29, 50}, {ox + 20, 60}, {ox + 14, 61}, {ox + 13, 58}}), GOBLIN);
-    c.FillShaded(Polygon({{ox + 32, 50}, {ox + 37, 49}, {ox + 44, 58}, {ox + 48, 58}, {ox + 48, 61}, {ox + 40, 61}}), GOBLIN);
+    c.FillShaded(Polygon({{ox + 24, 48}, {ox + 29, 50}, {ox + 20, 60}, {ox + 14, 61}, {ox + 13, 58}}),
+                 GOBLIN);
+    c.FillShaded(
+        Polygon({{ox + 32, 50}, {ox + 37, 49}, {ox + 44, 58}, {ox + 48, 58}, {ox + 48, 61}, {ox + 40, 61}}),
+        GOBLIN);
     c.FillShaded(Ellipse(ox + 30, 47, 9, 7), WOOD);
     c.FillShaded(Ellipse(ox + 32, 41, 7, 5), GOBLIN);
     c.FillShaded(Ellipse(ox + 39, 34, 9, 8), GOBLIN);
@@ -331,7 +339,8 @@ Canvas MakeGaugeLabels() {
     DrawKanji(c, 30, 4, "castle", TEXT);
     DrawKanji(c, 110, 4, "power", TEXT);
     // Arrows toward the bars.
-    for (int i = 0; i < 2; ++i) c.Fill(Polygon({{80 * i + 62, 7}, {80 * i + 70, 12}, {80 * i + 62, 17}}), GOLD.base);
+    for (int i = 0; i < 2; ++i)
+        c.Fill(Polygon({{80 * i + 62, 7}, {80 * i + 70, 12}, {80 * i + 62, 17}}), GOLD.base);
     return c;
 }
 
@@ -341,11 +350,17 @@ Canvas MakeIcon(int size) {
     Canvas c(base, base);
     const double k = base / 32.0;
     auto S = [k](double v) { return v * k; };
-    c.FillShaded(Union(Rect(static_cast<int>(S(2)), static_cast<int>(S(4)), static_cast<int>(S(28)), static_cast<int>(S(24))),
-                       Rect(static_cast<int>(S(4)), static_cast<int>(S(2)), static_cast<int>(S(24)), static_cast<int>(S(28)))),
+    c.FillShaded(Union(Rect(static_cast<int>(S(2)), static_cast<int>(S(4)), static_cast<int>(S(28)),
+                            static_cast<int>(S(24))),
+                       Rect(static_cast<int>(S(4)), static_cast<int>(S(2)), static_cast<int>(S(24)),
+                            static_cast<int>(S(28)))),
                  {SKY_MID, SKY_LOW, SKY_TOP}, 1, 1);
-    c.Fill(Rect(static_cast<int>(S(3)), static_cast<int>(S(24)), static_cast<int>(S(26)), static_cast<int>(S(4))), GRASS.base);
-    c.FillShaded(Rect(static_cast<int>(S(17)), static_cast<int>(S(14)), static_cast<int>(S(10)), static_cast<int>(S(12))), STONE, 1, 1);
+    c.Fill(Rect(static_cast<int>(S(3)), static_cast<int>(S(24)), static_cast<int>(S(26)),
+                static_cast<int>(S(4))),
+           GRASS.base);
+    c.FillShaded(Rect(static_cast<int>(S(17)), static_cast<int>(S(14)), static_cast<int>(S(10)),
+                      static_cast<int>(S(12))),
+                 STONE, 1, 1);
     c.FillShaded(Polygon({{S(15.5), S(14.5)}, {S(28.5), S(14.5)}, {S(22), S(6)}}), ROOF, 1, 1);
     c.FillShaded(Polygon({{S(7), S(10)}, {S(13), S(10)}, {S(15), S(17)}, {S(5), S(17)}}), IRON, 1, 1);
     c.FillShaded(Minus(Ellipse(S(10), S(9), S(3), S(2.5)), Ellipse(S(10), S(9), S(1.3), S(1))), IRON, 1, 1);

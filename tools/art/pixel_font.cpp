@@ -74,6 +74,7 @@ int ForEachBlock(const std::string& text, Block block) {
 }
 
 // 16 × 16, drawn for these labels.
+// clang-format off
 const char* const CASTLE_KANJI[16] = {
     "..##......#.#...",
     "..##......#..#..",
@@ -110,6 +111,7 @@ const char* const POWER_KANJI[16] = {
     "##........##....",
     "................",
 };
+// clang-format on
 
 }  // namespace
 
