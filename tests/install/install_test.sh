@@ -51,5 +51,7 @@ for needed in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1
 done
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the .deb is not in section games"
 dpkg-deb -c "$deb" | grep "./usr/bin/pelmora$" >/dev/null || fail "the .deb has no /usr/bin/pelmora"
+dpkg-deb -c "$deb" | grep "./usr/share/doc/pelmora/copyright$" >/dev/null || fail "the .deb has no copyright file"
+grep -q "<project_license>MIT</project_license>" "$scratch"/prefix/share/metainfo/*.xml || fail "no licence in the AppStream data"
 tar -tzf "$scratch"/packages/*.tar.gz | grep "/bin/pelmora$" >/dev/null || fail "the .tar.gz has no bin/pelmora"
 echo "install test passed"
