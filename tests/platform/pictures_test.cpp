@@ -11,15 +11,25 @@ using PicturesTest = PlatformTest;
 constexpr uint32_t RED = 0xFFFF0000, NEAR_BLACK = 0xFF010101, BLACK = 0xFF000000;
 const Rgb BACKDROP{40, 80, 120};
 
-// A 4 × 1 picture: red, black, near-black, then a fourth pixel.
-PixelFn Strip(uint32_t fourth) {
-    return [fourth](int x, int) {
-        const uint32_t row[4] = {RED, BLACK, NEAR_BLACK, fourth};
-        return row[x];
-    };
+void PaintBackdrop() { DrawRect(0, 0, 64, 64, MakeColor(BACKDROP.r, BACKDROP.g, BACKDROP.b), 1); }
+
+Rgb Of(uint32_t c) {
+    return Rgb{static_cast<int>((c >> 16) & 255), static_cast<int>((c >> 8) & 255),
+               static_cast<int>(c & 255)};
 }
 
-void PaintBackdrop() { DrawRect(0, 0, 64, 64, MakeColor(BACKDROP.r, BACKDROP.g, BACKDROP.b), 1); }
+// Draws a 4 × 1 picture of these pixels over the backdrop at (10, 10) and
+// reads the four back.
+std::vector<Rgb> DrawnStrip(const char* name, PictureFormat format, const std::vector<uint32_t>& row) {
+    ClearScreen();
+    PaintBackdrop();
+    const ImageHandle h =
+        LoadImageFile(WritePicture(name, format, 4, 1, [row](int x, int) { return row[x]; }).c_str(), 0);
+    EXPECT_NE(h, NO_IMAGE) << name;
+    DrawImage(10, 10, h, 1);
+    Frame f;
+    return {f.At(10, 10), f.At(11, 10), f.At(12, 10), f.At(13, 10)};
+}
 
 TEST_F(PicturesTest, BlackIsSeeThroughInPicturesWithoutAlpha) {
     struct Case {
@@ -28,30 +38,41 @@ TEST_F(PicturesTest, BlackIsSeeThroughInPicturesWithoutAlpha) {
     } cases[] = {{"strip24.bmp", PictureFormat::Bmp24},
                  {"strip8.bmp", PictureFormat::Bmp8},
                  {"strip-rgb.png", PictureFormat::PngRgb}};
+    // Black inside the row, and black alone in the first column.
+    const std::vector<uint32_t> rows[] = {{RED, BLACK, NEAR_BLACK, RED}, {BLACK, RED, NEAR_BLACK, RED}};
     for (const Case& c : cases) {
-        ClearScreen();
-        PaintBackdrop();
-        const ImageHandle h = LoadImageFile(WritePicture(c.name, c.format, 4, 1, Strip(RED)).c_str(), 0);
-        ASSERT_NE(h, NO_IMAGE) << c.name;
-        DrawImage(10, 10, h, 1);
-        Frame f;
-        EXPECT_EQ(f.At(10, 10), (Rgb{255, 0, 0})) << c.name;
-        EXPECT_EQ(f.At(11, 10), BACKDROP) << c.name << ": black shows what lies under it";
-        EXPECT_EQ(f.At(12, 10), (Rgb{1, 1, 1})) << c.name << ": near-black is drawn";
+        for (const auto& row : rows) {
+            const std::vector<Rgb> drawn = DrawnStrip(c.name, c.format, row);
+            for (int x = 0; x < 4; ++x) {
+                // Near-black is drawn; black shows what lies under it.
+                EXPECT_EQ(drawn[x], row[x] == BLACK ? BACKDROP : Of(row[x])) << c.name << ", column " << x;
+            }
+        }
     }
 }
 
-TEST_F(PicturesTest, AlphaChannelBlends) {
-    PaintBackdrop();
-    const ImageHandle h =
-        LoadImageFile(WritePicture("alpha.png", PictureFormat::PngRgba, 4, 1, Strip(0x80FFFFFF)).c_str(), 0);
-    ASSERT_NE(h, NO_IMAGE);
-    DrawImage(10, 10, h, 1);
-    Frame f;
-    EXPECT_EQ(f.At(10, 10), (Rgb{255, 0, 0}));
-    // Black with full alpha is drawn in a picture that has an alpha channel.
-    EXPECT_EQ(f.At(11, 10), (Rgb{0, 0, 0}));
-    EXPECT_TRUE(Near(f.At(13, 10), Rgb{148, 168, 188}, 2)) << "half-transparent white";
+// Pictures that carry their own transparency, an alpha channel or a colour
+// made transparent (tRNS): black is drawn like any other colour.
+TEST_F(PicturesTest, PicturesWithTransparencyOfTheirOwnDrawTheirBlack) {
+    constexpr uint32_t HALF_WHITE = 0x80FFFFFF, KEY = 0x0000FF00;
+    struct Case {
+        const char* name;
+        PictureFormat format;
+        uint32_t fourth;
+        Rgb expected;
+        int tolerance;
+    } cases[] = {
+        {"alpha.png", PictureFormat::PngRgba, HALF_WHITE, Rgb{148, 168, 188}, 2},
+        {"keyed-rgb.png", PictureFormat::PngRgbKeyed, KEY, BACKDROP, 0},
+        {"keyed-palette.png", PictureFormat::PngPaletteKeyed, KEY, BACKDROP, 0},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Rgb> drawn = DrawnStrip(c.name, c.format, {RED, BLACK, NEAR_BLACK, c.fourth});
+        EXPECT_EQ(drawn[0], (Rgb{255, 0, 0})) << c.name;
+        EXPECT_EQ(drawn[1], (Rgb{0, 0, 0})) << c.name;
+        EXPECT_EQ(drawn[2], (Rgb{1, 1, 1})) << c.name;
+        EXPECT_TRUE(Near(drawn[3], c.expected, c.tolerance)) << c.name;
+    }
 }
 
 TEST_F(PicturesTest, TintScalesPicturesAndTextures) {
@@ -219,14 +240,17 @@ TEST_F(PicturesTest, OversizedOrCutShortPicturesAreRefused) {
     for (const Case& c : cases) {
         EXPECT_EQ(LoadImageFile(WriteBytes("refused.png", c.bytes).c_str(), 0), NO_IMAGE) << c.what;
     }
-    // A whole, valid picture just past the bound: a few kilobytes that would
-    // unpack to a quarter of a gigabyte.
-    const std::string big =
-        WritePicture("big.png", PictureFormat::PngRgb, 4097, 4097, [](int, int) { return RED; });
-    EXPECT_EQ(LoadImageFile(big.c_str(), 0), NO_IMAGE);
-    const std::string fits =
-        WritePicture("fits.png", PictureFormat::PngRgb, 4096, 64, [](int, int) { return RED; });
-    EXPECT_NE(LoadImageFile(fits.c_str(), 0), NO_IMAGE);
+    // Whole, valid pictures at the bound and just past it (a few kilobytes
+    // that would unpack to 64 MB).
+    struct Size {
+        int w, h;
+        bool loads;
+    } sizes[] = {{4097, 4097, false}, {4096, 64, true}, {4096, 4096, true}};
+    for (const Size& size : sizes) {
+        const std::string path =
+            WritePicture("flat.png", PictureFormat::PngRgb, size.w, size.h, [](int, int) { return RED; });
+        EXPECT_EQ(LoadImageFile(path.c_str(), 0) != NO_IMAGE, size.loads) << size.w << " x " << size.h;
+    }
 }
 
 TEST_F(PicturesTest, DamagedPicturesPrintNothing) {

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <stdlib.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,98 @@
 namespace {
 
 std::string scratchFolder;
+
+void Put16(std::string& out, uint32_t v) {
+    for (int shift : {0, 8}) out += static_cast<char>((v >> shift) & 0xFF);
+}
+void Put32(std::string& out, uint32_t v) {
+    for (int shift : {0, 8, 16, 24}) out += static_cast<char>((v >> shift) & 0xFF);
+}
+void PutBig32(std::string& out, uint32_t v) {
+    for (int shift : {24, 16, 8, 0}) out += static_cast<char>((v >> shift) & 0xFF);
+}
+
+// A 32-bit BMP, bottom row first. `header` is 40 (BI_RGB) or 108 (a V4
+// header with BI_BITFIELDS and the given alpha mask).
+std::string Bmp32Bytes(int w, int h, const PixelFn& colour, int header, uint32_t alphaMask) {
+    std::string pixels;
+    for (int y = h - 1; y >= 0; --y) {
+        for (int x = 0; x < w; ++x) Put32(pixels, colour(x, y));
+    }
+    std::string out = "BM";
+    Put32(out, 14 + header + pixels.size());
+    Put32(out, 0);
+    Put32(out, 14 + header);
+    Put32(out, header);
+    Put32(out, w);
+    Put32(out, h);
+    Put16(out, 1);
+    Put16(out, 32);
+    Put32(out, header == 40 ? 0 : 3);  // BI_RGB or BI_BITFIELDS
+    Put32(out, pixels.size());
+    for (int i = 0; i < 4; ++i) Put32(out, i < 2 ? 2835 : 0);
+    if (header > 40) {
+        for (uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, alphaMask}) Put32(out, mask);
+        Put32(out, 0x73524742);  // "sRGB"
+        out += std::string(header - 60, '\0');
+    }
+    return out + pixels;
+}
+
+std::string PngChunk(const char* type, const std::string& body) {
+    std::string out;
+    PutBig32(out, body.size());
+    const std::string typed = type + body;
+    PutBig32(out, crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size()));
+    return out.substr(0, 4) + typed + out.substr(4);
+}
+
+// An RGB (colour type 2) or palette (3) PNG whose pixels with alpha 0 hold
+// the one colour a tRNS chunk makes transparent.
+std::string KeyedPngBytes(int w, int h, const PixelFn& colour, bool palette) {
+    std::map<uint32_t, int> index;
+    std::string rows, paletteBytes;
+    uint32_t key = 0;
+    for (int y = 0; y < h; ++y) {
+        rows += '\0';
+        for (int x = 0; x < w; ++x) {
+            const uint32_t c = colour(x, y);
+            if ((c >> 24) == 0) key = c & 0xFFFFFF;
+            if (!palette) {
+                for (int shift : {16, 8, 0}) rows += static_cast<char>((c >> shift) & 0xFF);
+                continue;
+            }
+            auto found = index.emplace(c & 0xFFFFFF, static_cast<int>(index.size()));
+            if (found.second) {
+                for (int shift : {16, 8, 0}) paletteBytes += static_cast<char>((c >> shift) & 0xFF);
+            }
+            rows += static_cast<char>(found.first->second);
+        }
+    }
+    std::string header;
+    PutBig32(header, w);
+    PutBig32(header, h);
+    header += std::string{8, static_cast<char>(palette ? 3 : 2), 0, 0, 0};
+    std::string transparency;
+    if (palette) {
+        for (size_t i = 0; i <= static_cast<size_t>(index[key]); ++i) {
+            transparency += static_cast<char>(static_cast<int>(i) == index[key] ? 0 : 255);
+        }
+    } else {
+        for (int shift : {16, 8, 0}) {
+            transparency += '\0';
+            transparency += static_cast<char>((key >> shift) & 0xFF);
+        }
+    }
+    uLongf packedSize = compressBound(rows.size());
+    std::string packed(packedSize, '\0');
+    compress(reinterpret_cast<Bytef*>(&packed[0]), &packedSize, reinterpret_cast<const Bytef*>(rows.data()),
+             rows.size());
+    packed.resize(packedSize);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) +
+           (palette ? PngChunk("PLTE", paletteBytes) : "") + PngChunk("tRNS", transparency) +
+           PngChunk("IDAT", packed) + PngChunk("IEND", "");
+}
 
 class SdlEnvironment : public ::testing::Environment {
 public:
@@ -84,6 +177,13 @@ std::string WritePicture(const std::string& name, PictureFormat format, int w, i
                 IMG_SavePNG(out, path.c_str());
             }
             break;
+        case PictureFormat::Bmp32: WriteBytes(name, Bmp32Bytes(w, h, colour, 40, 0)); break;
+        case PictureFormat::Bmp32AlphaMask:
+            WriteBytes(name, Bmp32Bytes(w, h, colour, 108, 0xFF000000));
+            break;
+        case PictureFormat::Bmp32NoAlphaMask: WriteBytes(name, Bmp32Bytes(w, h, colour, 108, 0)); break;
+        case PictureFormat::PngRgbKeyed: WriteBytes(name, KeyedPngBytes(w, h, colour, false)); break;
+        case PictureFormat::PngPaletteKeyed: WriteBytes(name, KeyedPngBytes(w, h, colour, true)); break;
         case PictureFormat::Bmp8: {
             out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 8, SDL_PIXELFORMAT_INDEX8);
             std::map<uint32_t, int> index;

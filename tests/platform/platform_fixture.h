@@ -35,11 +35,27 @@ private:
 // level on different renderers.
 ::testing::AssertionResult Near(const Rgb& actual, const Rgb& expected, int tolerance);
 
-enum class PictureFormat { Bmp24, Bmp8, PngRgb, PngRgba };
+enum class PictureFormat {
+    Bmp24,
+    Bmp8,
+    PngRgb,
+    PngRgba,
+    // 32-bit BMPs whose fourth byte is the top byte of colour(x, y): reserved
+    // (BI_RGB), declared alpha by the header's alpha mask, or left out of the
+    // header's masks.
+    Bmp32,
+    Bmp32AlphaMask,
+    Bmp32NoAlphaMask,
+    // RGB and palette PNGs with a tRNS chunk: the pixels whose top byte is 0
+    // hold the one transparent colour.
+    PngRgbKeyed,
+    PngPaletteKeyed,
+};
 
 // Writes a w × h picture whose pixel (x, y) is colour(x, y) (alpha in the
-// fourth channel, used by PngRgba only) into the test's scratch folder, and
-// returns its path. Bmp8 keeps at most 256 distinct colours.
+// fourth channel, used by PngRgba and as said above) into the test's scratch
+// folder, and returns its path. Bmp8 and PngPaletteKeyed keep at most 256
+// distinct colours.
 using PixelFn = std::function<uint32_t(int x, int y)>;  // 0xAARRGGBB
 std::string WritePicture(const std::string& name, PictureFormat format, int w, int h, PixelFn colour);
 std::string WriteBytes(const std::string& name, const std::string& bytes);
