@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,9 @@ PictureKind KindOf(const std::vector<unsigned char>& b) {
     return PictureKind::Unknown;
 }
 
+// The first bytes of a file, enough for the sizes and, in a BMP, the masks.
+constexpr size_t HEADER_BYTES = 70;
+
 // The size the header claims, checked before anything is decoded.
 bool ReasonableSize(PictureKind kind, const std::vector<unsigned char>& b) {
     long long w = 0, h = 0;
@@ -66,18 +70,39 @@ bool ReasonableSize(PictureKind kind, const std::vector<unsigned char>& b) {
     return w > 0 && h > 0 && w <= MAX_SIDE && h <= MAX_SIDE && w * h <= MAX_PIXELS;
 }
 
+// A BMP has alpha only where its header says so, with a non-zero alpha mask
+// (BI_BITFIELDS with a V3 header or later, or BI_ALPHABITFIELDS). The fourth
+// byte of a plain 32-bit BMP is reserved: decoders hand it over as alpha,
+// and it may hold anything.
+bool BmpDeclaresAlpha(const std::vector<unsigned char>& b) {
+    constexpr int32_t BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6;
+    if (b.size() < HEADER_BYTES) return false;
+    const int32_t headerSize = LittleEndian32(&b[14]);
+    const int32_t compression = LittleEndian32(&b[30]);
+    const bool masksFollow = (compression == BI_BITFIELDS && headerSize >= 56) ||
+                             (compression == BI_ALPHABITFIELDS && headerSize >= 40);
+    // Either way the alpha mask is the fourth, at byte 66.
+    return masksFollow && LittleEndian32(&b[66]) != 0;
+}
+
 // A reading source over the file for the decoders. The PNG decoder reads
 // through a callback that ignores a short read, and on a truncated file
 // would go on reading the same stale chunk for ever. Reads past the end are
 // therefore filled with 0xFF, which no decoder takes for a valid length, so
 // every decoder fails promptly instead.
+//
+// Nothing past the size the file had when it was opened is read, so a file
+// that goes on growing cannot keep the game reading.
 size_t SDLCALL ReadPicture(SDL_RWops* rw, void* to, size_t size, size_t count) {
     auto* f = static_cast<PictureFile*>(rw->hidden.unknown.data1);
     if (size == 0 || count == 0) return 0;
     const size_t wanted = size * count;
+    const Sint64 at = SDL_RWtell(f->file);
+    const size_t left = at < 0 || at >= f->size ? 0 : static_cast<size_t>(f->size - at);
     size_t got = 0;
-    while (got < wanted) {
-        const size_t n = SDL_RWread(f->file, static_cast<unsigned char*>(to) + got, 1, wanted - got);
+    while (got < std::min(wanted, left)) {
+        const size_t n =
+            SDL_RWread(f->file, static_cast<unsigned char*>(to) + got, 1, std::min(wanted, left) - got);
         if (n == 0) break;
         got += n;
     }
@@ -121,7 +146,9 @@ private:
     int saved_ = -1;
 };
 
-bool HasAlphaChannel(const SDL_Surface* surface) {
+// What the decoder made of a PNG: an alpha channel, or a colour made
+// transparent by a tRNS chunk (a colour key, or palette alpha).
+bool PngHasTransparency(const SDL_Surface* surface) {
     if (SDL_ISPIXELFORMAT_ALPHA(surface->format->format)) return true;
     if (SDL_HasColorKey(const_cast<SDL_Surface*>(surface))) return true;
     const SDL_Palette* palette = surface->format->palette;
@@ -137,10 +164,10 @@ bool HasAlphaChannel(const SDL_Surface* surface) {
 
 DecodedPicture DecodePictureFile(const char* path) {
     DecodedPicture decoded{nullptr, false};
-    PictureFile picture{SDL_RWFromFile(path, "rb"), 0};
+    PictureFile picture{OpenPictureFile(path), 0};
     if (picture.file == nullptr) return decoded;
     picture.size = SDL_RWsize(picture.file);
-    std::vector<unsigned char> header(26);
+    std::vector<unsigned char> header(HEADER_BYTES);
     const bool readable = picture.size > 0 && picture.size <= MAX_FILE_BYTES;
     header.resize(readable ? SDL_RWread(picture.file, header.data(), 1, header.size()) : 0);
     const PictureKind kind = KindOf(header);
@@ -160,6 +187,9 @@ DecodedPicture DecodePictureFile(const char* path) {
         decoded.pixels = kind == PictureKind::Png ? IMG_LoadPNG_RW(&source) : IMG_LoadBMP_RW(&source);
     }
     SDL_RWclose(picture.file);
-    if (decoded.pixels != nullptr) decoded.hasAlpha = HasAlphaChannel(decoded.pixels);
+    if (decoded.pixels != nullptr) {
+        decoded.hasAlpha =
+            kind == PictureKind::Png ? PngHasTransparency(decoded.pixels) : BmpDeclaresAlpha(header);
+    }
     return decoded;
 }

@@ -23,12 +23,12 @@ SDL_Surface* WithTransparency(const DecodedPicture& picture, bool& opaque) {
     return argb;
 }
 
-// A 24- or 32-bit picture with neither alpha nor a colour key: the form of
-// the large BMP pictures, which take a faster road to the screen.
+// A 24- or 32-bit picture without transparency of its own: the form of the
+// large BMP pictures, which take a faster road to the screen. A fourth byte
+// the picture does not declare alpha is ignored.
 bool IsPlainRgb(const DecodedPicture& picture) {
     const SDL_PixelFormat* f = picture.pixels->format;
-    return !picture.hasAlpha && f->palette == nullptr && f->Amask == 0 &&
-           (f->BytesPerPixel == 3 || f->BytesPerPixel == 4);
+    return !picture.hasAlpha && f->palette == nullptr && (f->BytesPerPixel == 3 || f->BytesPerPixel == 4);
 }
 
 Uint32 PlainPixel(const Uint8* p, const SDL_PixelFormat* f) {

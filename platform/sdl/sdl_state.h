@@ -96,6 +96,11 @@ struct DecodedPicture {
 };
 DecodedPicture DecodePictureFile(const char* path);
 
+// posix_picture_file.cpp: a regular file opened for reading, without
+// blocking on anything else; nullptr for a missing file or anything that is
+// not a regular file.
+SDL_RWops* OpenPictureFile(const char* path);
+
 // sdl_picture_texture.cpp: a texture with the picture's transparency
 // settled, blending off when no pixel needs it; nullptr on failure.
 SDL_Texture* TextureFromPicture(const DecodedPicture& picture);

@@ -1,6 +1,11 @@
 // Loading pictures: their kind by content, transparency, tiles, bad files.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include "tests/platform/platform_fixture.h"
 
@@ -73,6 +78,62 @@ TEST_F(PicturesTest, PicturesWithTransparencyOfTheirOwnDrawTheirBlack) {
         EXPECT_EQ(drawn[2], (Rgb{1, 1, 1})) << c.name;
         EXPECT_TRUE(Near(drawn[3], c.expected, c.tolerance)) << c.name;
     }
+}
+
+// The fourth byte of a plain 32-bit BMP is reserved, whatever it holds; only
+// a header that declares an alpha mask makes it alpha.
+TEST_F(PicturesTest, ThirtyTwoBitBmpsHaveAlphaOnlyWhereTheHeaderDeclaresIt) {
+    const auto withFourth = [](uint32_t c, uint32_t fourth) { return (c & 0xFFFFFF) | (fourth << 24); };
+    struct Case {
+        const char* what;
+        PictureFormat format;
+        uint32_t fourth[4];  // the fourth byte of each of the four pixels
+        bool alpha;
+    } cases[] = {
+        {"reserved byte 0", PictureFormat::Bmp32, {0, 0, 0, 0}, false},
+        {"reserved byte 255", PictureFormat::Bmp32, {255, 255, 255, 255}, false},
+        {"reserved byte random", PictureFormat::Bmp32, {0x13, 0xC7, 0x80, 0x02}, false},
+        {"masks without alpha", PictureFormat::Bmp32NoAlphaMask, {0x5A, 0x00, 0xFF, 0x31}, false},
+        {"an alpha mask", PictureFormat::Bmp32AlphaMask, {255, 255, 255, 128}, true},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint32_t> row = {withFourth(RED, c.fourth[0]), withFourth(BLACK, c.fourth[1]),
+                                           withFourth(NEAR_BLACK, c.fourth[2]),
+                                           withFourth(0xFFFFFFFF, c.fourth[3])};
+        const std::vector<Rgb> drawn = DrawnStrip("strip32.bmp", c.format, row);
+        EXPECT_EQ(drawn[0], (Rgb{255, 0, 0})) << c.what;
+        EXPECT_EQ(drawn[1], c.alpha ? (Rgb{0, 0, 0}) : BACKDROP) << c.what << ": black";
+        EXPECT_EQ(drawn[2], (Rgb{1, 1, 1})) << c.what;
+        EXPECT_TRUE(Near(drawn[3], c.alpha ? Rgb{148, 168, 188} : Rgb{255, 255, 255}, 2)) << c.what;
+    }
+}
+
+// Only regular files are pictures. A named pipe with no writer must not hold
+// the game: if the load is still waiting after a while, a writer comes to
+// let it go and the test fails.
+TEST_F(PicturesTest, OnlyRegularFilesAreRead) {
+    const std::string fifo = ScratchPath("fifo.bmp");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::promise<void> loaded;
+    std::future<void> done = loaded.get_future();
+    bool rescued = false;
+    std::thread rescuer([&] {
+        if (done.wait_for(std::chrono::seconds(3)) == std::future_status::ready) return;
+        rescued = true;
+        close(open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+    });
+    EXPECT_EQ(LoadImageFile(fifo.c_str(), 0), NO_IMAGE);
+    loaded.set_value();
+    rescuer.join();
+    EXPECT_FALSE(rescued) << "the load waited on the pipe";
+
+    const std::string real =
+        WritePicture("real.bmp", PictureFormat::Bmp24, 3, 3, [](int, int) { return RED; });
+    const std::string toDevice = ScratchPath("zero.bmp"), toPicture = ScratchPath("linked.bmp");
+    ASSERT_EQ(symlink("/dev/zero", toDevice.c_str()), 0);
+    ASSERT_EQ(symlink(real.c_str(), toPicture.c_str()), 0);
+    EXPECT_EQ(LoadImageFile(toDevice.c_str(), 0), NO_IMAGE) << "a device";
+    EXPECT_NE(LoadImageFile(toPicture.c_str(), 0), NO_IMAGE) << "a link to a picture";
 }
 
 TEST_F(PicturesTest, TintScalesPicturesAndTextures) {
