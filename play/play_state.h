@@ -57,6 +57,19 @@ std::unique_ptr<T> CreateObject(const T& value) {
     return std::unique_ptr<T>(new (std::nothrow) T(value));
 }
 
+// Puts a new Actor at the back of its list; false, with the Actor still in
+// `actor`, when the list's own entry cannot be allocated. The list takes its
+// entries from the throwing new; memory running out there is a failure like
+// any other creation, not an exception loose in the game.
+inline bool Append(ActorList& list, std::unique_ptr<Actor>& actor) {
+    try {
+        list.push_back(std::move(actor));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 // play_scene.cpp
 int SetUpPlay(const ImageSet& images);
 void TearDownPlay();

@@ -47,8 +47,7 @@ int DropWeight(const ImageSet& images) {
                                          0.0,
                                          WEIGHT_FALL_SPEED,
                                          g.grade});
-        if (!weight) return -1;
-        play.drops.push_back(std::move(weight));
+        if (!weight || !Append(play.drops, weight)) return -1;
         play.gauge -= g.cost;
         return 0;
     }
@@ -73,8 +72,7 @@ int SpawnWave(int now, const ImageSet& images) {
                                         ENEMY_KINDS[kind].vx,
                                         0.0,
                                         ENEMY_KINDS[kind].power});
-        if (!enemy) return -1;
-        play.enemies.push_back(std::move(enemy));
+        if (!enemy || !Append(play.enemies, enemy)) return -1;
         play.lastWaveTime = now;
         play.waveLock = true;
     }

@@ -1,5 +1,6 @@
-// Memory running out at each place the game creates an object: the frame
-// fails, the next frame shows the error box, and the program ends normally.
+// Memory running out at each place the game creates an object or the entry
+// of a list for it: the frame fails, the next frame shows the error box, and
+// the program ends normally.
 #include "tests/support/game_test_support.h"
 
 namespace {
@@ -29,6 +30,15 @@ TEST_F(FaultInjectionTest, EveryCreationSiteEndsInTheErrorBox) {
          [](int) {
              const bool spawning = play.playActive && MsBetween(play.playStart, scripted.now) >= 5000;
              return spawning && (FailGameAllocationAfter(0), true);
+         },
+         PressZToStart},
+        {"a weight's entry in its list",
+         [](int frame) { return frame == 10 && (FailListEntryAfter(0), true); },
+         [](int frame) { return frame == 1 || frame == 10 ? Held({KEY_Z}) : Held({}); }},
+        {"an enemy's entry in its list",
+         [](int) {
+             const bool spawning = play.playActive && MsBetween(play.playStart, scripted.now) >= 5000;
+             return spawning && (FailListEntryAfter(0), true);
          },
          PressZToStart},
     };

@@ -1,22 +1,7 @@
 // Frames allocate nothing on the heap but the new Actors of the field: the
 // title, live frames in which nothing is dropped or spawned, and the result
 // screen run without a single allocation.
-#include <cstdlib>
-#include <new>
-
 #include "tests/support/game_test_support.h"
-
-namespace {
-long long allocations = 0;
-}
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -29,17 +14,17 @@ TEST(FrameAllocationTest, SteadyFramesAllocateNothing) {
               resultAllocations = -1;
     scripted.onFrame = [&](int frame) {
         KeySnapshot keys{};
-        if (frame == 10) atTitle = allocations;
-        if (frame == 100) titleAllocations = allocations - atTitle;
+        if (frame == 10) atTitle = AllocationsMade();
+        if (frame == 100) titleAllocations = AllocationsMade() - atTitle;
         if (frame == 101) keys[KEY_Z] = 1;  // into play, nothing dropped
-        if (frame == 110) atLive = allocations;
-        if (frame == 250) liveAllocations = allocations - atLive;  // before the first spawn
-        if (frame == 251) {                                        // bring the castle down
+        if (frame == 110) atLive = AllocationsMade();
+        if (frame == 250) liveAllocations = AllocationsMade() - atLive;  // before the first spawn
+        if (frame == 251) {                                              // bring the castle down
             play.castle->hp = 1;
             play.enemies.push_back(std::make_unique<Actor>(Actor{{539.0, 336.0, 8}, 2.5, 0.0, 3}));
         }
-        if (frame == 260) atResult = allocations;
-        if (frame == 400) resultAllocations = allocations - atResult;
+        if (frame == 260) atResult = AllocationsMade();
+        if (frame == 400) resultAllocations = AllocationsMade() - atResult;
         scripted.keys = keys;
         return frame == 400 ? -1 : 0;
     };

@@ -323,28 +323,39 @@ TEST_F(PlayRulesTest, TheTimetableAndRecordSurviveTheClockWrap) {
     EXPECT_EQ(play.recordMs, 6000);
 }
 
+// Memory can run out at the Actor or at its entry in the list; either way
+// the update stops there and what would have followed is not applied.
 TEST_F(PlayRulesTest, AnActorThatCannotBeMadeStopsTheUpdate) {
-    // A weight: the gauge keeps its cost.
-    play.gauge = 99;
-    FailGameAllocationAfter(0);
-    EXPECT_EQ(Update(100, Held({KEY_Z})), -1);
-    EXPECT_EQ(play.gauge, 100);
-    EXPECT_TRUE(play.drops.empty());
+    struct Way {
+        const char* what;
+        void (*failAfter)(int count);
+    } ways[] = {{"the Actor", FailGameAllocationAfter}, {"its entry in the list", FailListEntryAfter}};
+    for (const Way& way : ways) {
+        SetUp();
+        // A weight: the gauge keeps its cost.
+        play.gauge = 99;
+        way.failAfter(0);
+        EXPECT_EQ(Update(100, Held({KEY_Z})), -1) << way.what;
+        EXPECT_EQ(play.gauge, 100) << way.what;
+        EXPECT_TRUE(play.drops.empty()) << way.what;
 
-    // An enemy: no stamp, no lock, and the frame's weights stay where they were.
-    AddWeight(0.0, 0.0, 0);
-    FailGameAllocationAfter(0);
-    EXPECT_EQ(Update(5000), -1);
-    EXPECT_EQ(play.lastWaveTime, START);
-    EXPECT_FALSE(play.waveLock);
-    EXPECT_EQ(play.drops.front()->y, 0.0);
+        // An enemy: no stamp, no lock, and the frame's weights stay where they were.
+        AddWeight(0.0, 0.0, 0);
+        way.failAfter(0);
+        EXPECT_EQ(Update(5000), -1) << way.what;
+        EXPECT_EQ(play.lastWaveTime, START) << way.what;
+        EXPECT_FALSE(play.waveLock) << way.what;
+        EXPECT_EQ(play.drops.front()->y, 0.0) << way.what;
+        EXPECT_TRUE(play.enemies.empty()) << way.what;
 
-    // The second enemy of a frame: the first stays, with its stamp.
-    FailGameAllocationAfter(1);
-    EXPECT_EQ(Update(10000), -1);
-    ASSERT_EQ(play.enemies.size(), 1u);
-    EXPECT_EQ(play.enemies.front()->power, 3);
-    EXPECT_EQ(play.lastWaveTime, START + 10000);
+        // The second enemy of a frame: the first stays, with its stamp.
+        way.failAfter(1);
+        EXPECT_EQ(Update(10000), -1) << way.what;
+        ASSERT_EQ(play.enemies.size(), 1u) << way.what;
+        EXPECT_EQ(play.enemies.front()->power, 3) << way.what;
+        EXPECT_EQ(play.lastWaveTime, START + 10000) << way.what;
+        TearDownPlay();
+    }
 }
 
 }  // namespace

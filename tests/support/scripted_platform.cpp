@@ -2,13 +2,10 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <new>
 
 ScriptedPlatform scripted;
 
 namespace {
-
-int allocationsBeforeFailure = -1;
 
 Call& Record(Op op, int x = 0, int y = 0, int x2 = 0, int y2 = 0) {
     ++scripted.callCount;
@@ -31,7 +28,10 @@ Call& Record(Op op, int x = 0, int y = 0, int x2 = 0, int y2 = 0) {
 
 void ResetScriptedPlatform() {
     scripted = ScriptedPlatform{};
-    allocationsBeforeFailure = -1;
+    // Room for a long game's record, so that recording a frame allocates
+    // nothing and a failure armed for a frame meets the game's own.
+    scripted.calls.reserve(1 << 16);
+    ClearAllocationFaults();
 }
 
 std::vector<Call> CallsOf(Op op) {
@@ -46,23 +46,6 @@ std::vector<Op> OpSequence() {
     std::vector<Op> ops;
     for (const Call& c : scripted.calls) ops.push_back(c.op);
     return ops;
-}
-
-void FailGameAllocationAfter(int count) { allocationsBeforeFailure = count; }
-
-// The game creates its objects with the non-throwing new; this is where a
-// test makes memory run out.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (allocationsBeforeFailure == 0) {
-        allocationsBeforeFailure = -1;
-        return nullptr;
-    }
-    if (allocationsBeforeFailure > 0) --allocationsBeforeFailure;
-    try {
-        return ::operator new(size);
-    } catch (...) {
-        return nullptr;
-    }
 }
 
 int ChangeWindowMode(int windowed) {

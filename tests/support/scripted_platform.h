@@ -74,6 +74,12 @@ void ResetScriptedPlatform();
 std::vector<Call> CallsOf(Op op);
 std::vector<Op> OpSequence();
 
-// Makes the next `count` allocations of game objects succeed and the one
-// after fail (-1: never fail).
+// tests/support/allocation_faults.cpp: every allocation of the test program
+// is counted, and can be made to fail. The next `count` allocations of the
+// kind succeed and the one after fails: of game objects (the non-throwing
+// new gives nullptr), or of list entries (the ordinary new throws
+// std::bad_alloc). -1: never fail.
 void FailGameAllocationAfter(int count);
+void FailListEntryAfter(int count);
+void ClearAllocationFaults();
+long long AllocationsMade();
