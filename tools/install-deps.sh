@@ -7,7 +7,7 @@ what=${1:-play}
 packages="build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev fonts-ipafont-gothic"
 if [ "$what" = test ]; then
-  packages="$packages libgtest-dev libbenchmark-dev zlib1g-dev clang clang-format libclang-rt-14-dev libgl1-mesa-dri libegl-mesa0 python3
+  packages="$packages libgtest-dev libbenchmark-dev zlib1g-dev fontconfig fonts-dejavu-core clang clang-format libclang-rt-14-dev libgl1-mesa-dri libegl-mesa0 python3
     xvfb xauth openbox xdotool wmctrl x11-utils imagemagick strace
     desktop-file-utils appstream dpkg-dev file"
 fi
