@@ -32,6 +32,12 @@ bool WindowIsActive() { return sdl.session.focused && !sdl.session.minimised; }
 }  // namespace
 
 void HandlePendingEvents() {
+    if (HungUp()) sdl.session.mustEnd = true;
+    // The player started the game again while it runs: show them this one.
+    if (AnotherCopyKnocked()) {
+        if (sdl.session.minimised) SDL_RestoreWindow(sdl.window);
+        SDL_RaiseWindow(sdl.window);
+    }
     // One pump a call: SDL_PollEvent would pump again for every event taken.
     SDL_PumpEvents();
     SDL_Event e;

@@ -1,8 +1,10 @@
 // Start-up and shut-down of the SDL layer.
 #include <SDL_image.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/sdl/sdl_state.h"
 
@@ -42,6 +44,17 @@ void ShutDownSdl() {
     ReleaseSingleCopyLock();
 }
 
+// A start that fails says why, in one line, to whoever started the game
+// from a terminal; nothing else is ever printed.
+int CannotStart(const char* why, const char* sdlError = nullptr) {
+    // Taken before shutting down, which may replace SDL's error text.
+    const std::string detail =
+        sdlError != nullptr && sdlError[0] != '\0' ? std::string(" (") + sdlError + ")" : "";
+    ShutDownSdl();
+    std::fprintf(stderr, "Pelmora cannot start: %s%s.\n", why, detail.c_str());
+    return -1;
+}
+
 }  // namespace
 
 int ChangeWindowMode(int) {
@@ -76,7 +89,10 @@ int SetLogFileEnabled(int enabled) {
 int StartPlatform() {
     if (sdl.started) return 0;
     sdl.session = SdlSession{};
-    if (!AcquireSingleCopyLock()) return -1;
+    if (!AcquireSingleCopyLock()) {
+        std::fputs("Pelmora is already running; its window has been brought to the front.\n", stderr);
+        return -1;
+    }
     StartFontSearch();
 
     SDL_SetMainReady();
@@ -89,23 +105,28 @@ int StartPlatform() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A windowed game must not switch the desktop's compositor off.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        ShutDownSdl();
-        return -1;
+    int initialised;
+    {
+        QuietStandardError quiet;
+        initialised = SDL_Init(SDL_INIT_VIDEO);
     }
+    if (initialised != 0) return CannotStart("the display cannot be used", SDL_GetError());
     if (!VideoDriverIsVisible()) {
-        ShutDownSdl();
-        return -1;
+        const char* display = std::getenv("DISPLAY");
+        const std::string detail = display == nullptr
+                                       ? "DISPLAY is not set"
+                                       : std::string("DISPLAY ") + display + " cannot be opened";
+        return CannotStart("there is no display to show its window on", detail.c_str());
     }
 
     sdl.window = SDL_CreateWindow(sdl.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   SCREEN_WIDTH, SCREEN_HEIGHT, SDL_WINDOW_SHOWN);
     if (sdl.window == nullptr || !CreateFrameRenderer()) {
-        ShutDownSdl();
-        return -1;
+        return CannotStart("its window cannot be made", SDL_GetError());
     }
     sdl.windowId = SDL_GetWindowID(sdl.window);
     EndOnLostWindow();
+    EndOnHangUp();
     // An input method would take Z and X for itself; the game reads raw keys.
     SDL_StopTextInput();
     SDL_RaiseWindow(sdl.window);

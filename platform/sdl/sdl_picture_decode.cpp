@@ -2,9 +2,6 @@
 // a hostile file from taking the machine's memory and time, and whether the
 // picture carries its own transparency.
 #include <SDL_image.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -121,31 +118,6 @@ Sint64 SDLCALL SizeOfPicture(SDL_RWops* rw) {
 size_t SDLCALL NoWriting(SDL_RWops*, const void*, size_t, size_t) { return 0; }
 int SDLCALL CloseNothing(SDL_RWops*) { return 0; }
 
-// The PNG decoder reports damaged files on standard error by itself; with the
-// log switched off, the game prints nothing at all.
-class QuietDecoder {
-public:
-    QuietDecoder() {
-        if (sdl.logEnabled) return;
-        std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ != -1 && nowhere != -1) dup2(nowhere, STDERR_FILENO);
-        if (nowhere != -1) close(nowhere);
-    }
-    ~QuietDecoder() {
-        if (saved_ == -1) return;
-        std::fflush(stderr);
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-    }
-    QuietDecoder(const QuietDecoder&) = delete;
-    QuietDecoder& operator=(const QuietDecoder&) = delete;
-
-private:
-    int saved_ = -1;
-};
-
 // What the decoder made of a PNG: an alpha channel, or a colour made
 // transparent by a tRNS chunk (a colour key, or palette alpha).
 bool PngHasTransparency(const SDL_Surface* surface) {
@@ -181,7 +153,7 @@ DecodedPicture DecodePictureFile(const char* path) {
         source.close = CloseNothing;
         source.type = SDL_RWOPS_UNKNOWN;
         source.hidden.unknown.data1 = &picture;
-        QuietDecoder quiet;
+        QuietStandardError quiet;
         // Only the two kinds the game ships are decoded; the name of the file
         // does not matter.
         decoded.pixels = kind == PictureKind::Png ? IMG_LoadPNG_RW(&source) : IMG_LoadBMP_RW(&source);

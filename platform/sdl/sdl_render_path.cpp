@@ -73,5 +73,9 @@ bool CreateFrameRenderer() {
         return sdl.renderer != nullptr;
     }
     if (MachineHasGpu() && UseHardwareOpenGl()) return true;
-    return UseWindowSurface();
+    if (UseWindowSurface()) return true;
+    // A window surface SDL cannot draw into, as on an X server 30 bits deep:
+    // any renderer that draws there will do.
+    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_PRESENTVSYNC);
+    return sdl.renderer != nullptr;
 }

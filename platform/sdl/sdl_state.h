@@ -128,6 +128,26 @@ int DirectInputScanCode(SDL_Scancode scancode);
 void EndOnLostWindow();
 void CheckWindowStillThere();
 
-// posix_single_copy_lock.cpp
+// posix_single_copy_lock.cpp: false when a copy of the game already runs
+// for this user (it has been asked to come to the front).
 bool AcquireSingleCopyLock();
 void ReleaseSingleCopyLock();
+// True when another copy was started since the last call.
+bool AnotherCopyKnocked();
+
+// posix_quiet_output.cpp: while one of these lives, with the log switched
+// off, nothing reaches standard error.
+class QuietStandardError {
+public:
+    QuietStandardError();
+    ~QuietStandardError();
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+// posix_hang_up.cpp: a hang-up ends the game like a close.
+void EndOnHangUp();
+bool HungUp();

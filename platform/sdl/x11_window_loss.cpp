@@ -12,10 +12,14 @@ namespace {
 Display* display = nullptr;
 Window window = 0;
 
-int OnXError(Display*, XErrorEvent*) {
-    // A program this simple meets an X error only when its window is gone.
-    sdl.session.mustEnd = true;
-    sdl.session.windowLost = true;
+int OnXError(Display*, XErrorEvent* error) {
+    // An error about the game's own window means the window is gone. Any
+    // other is ignored, as Xlib's callers expect of an error handler that
+    // does not exit.
+    if (error->resourceid == window) {
+        sdl.session.mustEnd = true;
+        sdl.session.windowLost = true;
+    }
     return 0;
 }
 

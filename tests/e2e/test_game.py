@@ -2,12 +2,14 @@
 
 import os
 import random
+import signal
 import subprocess
+import sys
 import time
 import unittest
 
 from harness import (BACK, BLACK, BLUE, CASTLE, CURSOR, ENEMIES, GAME, LABELS, PICTURES, TITLE, WEIGHTS, WHITE,
-                     GameTestCase, half, near)
+                     Game, GameTestCase, XSession, half, near)
 
 
 def cursor_x(screen):
@@ -164,20 +166,136 @@ class Closing(GameTestCase):
         self.start_play(game)
         self.assert_ends_at_once(game, lambda g: g.x.run("xdotool", "windowclose", g.window))
 
+    def test_a_hang_up_or_a_request_to_end(self):
+        for signal_number in (signal.SIGHUP, signal.SIGTERM, signal.SIGINT):
+            with self.subTest(signal=signal_number.name):
+                game = self.start()
+                self.start_play(game)
+                self.assert_ends_at_once(game, lambda g: g.process.send_signal(signal_number))
+
+    def test_an_x_error_about_something_else_is_not_the_end(self):
+        library = os.environ.get("PELMORA_X_ERROR_LIBRARY")
+        self.assertTrue(library, "PELMORA_X_ERROR_LIBRARY names the preload library")
+        game = self.start(extra_env={"LD_PRELOAD": library, "ASAN_OPTIONS": "verify_asan_link_order=0"})
+        time.sleep(1.0)  # the error comes at the thirtieth frame
+        self.assertTrue(game.running(), "the game ended on an X error that was not about its window")
+        self.start_play(game)
+        self.assert_ends_at_once(game, lambda g: g.close())
+
 
 class SecondCopy(GameTestCase):
-    def test_a_second_copy_ends_at_once_and_the_first_plays_on(self):
-        first = self.start()
+    def start_second(self):
         began = time.time()
         second = subprocess.run([GAME], cwd=self.folder, env=self.x.env, capture_output=True, timeout=10)
         self.assertEqual(second.returncode, 255)
         self.assertLess(time.time() - began, 1.0)
-        self.assertEqual(second.stdout + second.stderr, b"", "no message")
+        self.assertEqual(second.stdout, b"")
+        self.assertEqual(second.stderr.decode().count("\n"), 1, "one line says why: %r" % second.stderr)
+        self.assertIn("already running", second.stderr.decode())
+
+    def test_a_second_copy_ends_at_once_and_brings_the_first_to_the_front(self):
+        first = self.start()
+        other = subprocess.Popen(["xmessage", "-geometry", "200x60+0+0", "elsewhere"], env=self.x.env,
+                                 stderr=subprocess.DEVNULL)
+        try:
+            time.sleep(0.5)
+            for away in ("behind another window", "minimised"):
+                with self.subTest(away):
+                    if away == "minimised":
+                        self.x.run("xdotool", "windowminimize", "--sync", first.window)
+                    else:
+                        self.x.activate(self.x.windows_named("xmessage")[0])
+                    time.sleep(0.3)
+                    self.assertNotEqual(self.x.run("xdotool", "getactivewindow").strip(), first.window)
+                    self.start_second()
+                    deadline = time.time() + 2
+                    while self.x.run("xdotool", "getactivewindow").strip() != first.window:
+                        self.assertLess(time.time(), deadline, "the first copy did not come to the front")
+                        time.sleep(0.05)
+        finally:
+            other.kill()
         self.assertEqual(len(self.x.windows_named("Pelmora")), 1)
         self.assertTrue(first.running())
         self.start_play(first)
         first.close()
         self.assertEqual(first.wait_end(), 0)
+
+    @unittest.skipUnless(os.geteuid() == 0, "needs root to act as another user")
+    def test_a_lock_held_by_another_user_does_not_keep_the_player_out(self):
+        # Another user's process takes the name of this user's lock first.
+        squatter = subprocess.Popen([sys.executable, "-c", SQUATTER, "pelmora-single-copy-%d" % os.getuid()],
+                                    stdout=subprocess.PIPE)
+        try:
+            self.assertEqual(squatter.stdout.readline().strip(), b"holding")
+            game = self.start()
+            self.start_play(game)
+            game.close()
+            self.assertEqual(game.wait_end(), 0)
+        finally:
+            squatter.kill()
+            squatter.wait()
+
+
+# Binds and listens on an abstract socket as the user nobody, then waits.
+SQUATTER = """
+import os, socket, sys, time
+os.setgid(65534)
+os.setuid(65534)
+s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+s.bind("\\0" + sys.argv[1])
+s.listen(1)
+print("holding", flush=True)
+time.sleep(60)
+"""
+
+
+class FailedStart(GameTestCase):
+    def test_a_start_that_fails_says_why_in_one_line(self):
+        cases = {
+            "no display": {"DISPLAY": None},
+            "a display with no server": {"DISPLAY": ":%d" % (500 + os.getpid() % 400)},
+        }
+        for what, change in cases.items():
+            with self.subTest(what):
+                env = dict(self.x.env)
+                for name, value in change.items():
+                    if value is None:
+                        env.pop(name, None)
+                    else:
+                        env[name] = value
+                began = time.time()
+                run = subprocess.run([GAME], cwd=self.folder, env=env, capture_output=True, timeout=10)
+                self.assertEqual(run.returncode, 255)
+                self.assertLess(time.time() - began, 2.0)
+                self.assertEqual(run.stdout, b"")
+                lines = run.stderr.decode().splitlines()
+                self.assertEqual(len(lines), 1, run.stderr)
+                self.assertTrue(lines[0].startswith("Pelmora cannot start: "), lines[0])
+
+
+class OtherDepths(GameTestCase):
+    def test_x_servers_of_other_depths(self):
+        # Channels come back within one level at 30 bits; 16 bits keep 5 or 6
+        # bits of each 8, and the screenshot scales them back up.
+        for depth, tolerance in ((30, 1), (16, 12)):
+            with self.subTest(depth=depth):
+                x = XSession(depth=depth)
+                game = Game(x, self.folder)
+                try:
+                    game.wait_for_window()
+                    time.sleep(0.5)
+                    s = game.shot()
+                    self.assertTrue(near(s.at(300, 5), half(BACK), tolerance), s.at(300, 5))
+                    self.assertTrue(near(s.at(300, 150), TITLE, tolerance), s.at(300, 150))
+                    self.assertTrue(near(s.at(100, 150), half(BACK), tolerance), "black is see-through")
+                    game.press("z")
+                    s = self.wait_until(game, lambda s: near(s.at(300, 5), BACK, tolerance), 3)
+                    self.assertTrue(near(s.at(600, 50), CASTLE, tolerance))
+                    game.close()
+                    self.assertEqual(game.wait_end(), 0)
+                finally:
+                    game.kill()
+                    x.stop()
 
 
 class BadPictures(GameTestCase):

@@ -1,0 +1,25 @@
+/* Preloaded into the real game by the end-to-end tests: a little after the
+   game starts, one X request about a window that does not exist is made on
+   the game's own connection, so that its X error handler meets an error
+   that is not about the game's window. */
+#define _GNU_SOURCE
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+
+void SDL_RenderPresent(SDL_Renderer* renderer) {
+    static int presents = 0;
+    static void (*present)(SDL_Renderer*) = NULL;
+    if (present == NULL) present = (void (*)(SDL_Renderer*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
+    if (++presents == 30) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(SDL_RenderGetWindow(renderer), &info) && info.subsystem == SDL_SYSWM_X11) {
+            XWindowAttributes attributes;
+            XGetWindowAttributes(info.info.x11.display, 0x3FFFFFF, &attributes);
+            XSync(info.info.x11.display, False);
+        }
+    }
+    present(renderer);
+}
