@@ -1,5 +1,7 @@
-// Drawing a full live frame on the real SDL layer (offscreen driver, the same
-// drawing path the game takes on this machine), with the game's pictures.
+// Drawing a whole frame of each screen on the real SDL layer (offscreen
+// driver, the same drawing path the game takes on this machine): the title,
+// a live frame and a result frame, with the game's pictures or with the
+// pictures of the folder PELMORA_PICTURES names (its image/ below it).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include "platform/sdl/sdl_state.h"
 #include "play/play_state.h"
 #include "shell/shell.h"
+#include "title/title.h"
 
 namespace {
 
@@ -29,12 +32,15 @@ void SetUpField() {
     play.gauge = 81;
 }
 
-void BM_DrawLiveFrame(benchmark::State& state) {
+// One frame as the frame loop draws it: cleared, the screen, the frame-rate
+// text, presented.
+template <typename DrawScreen>
+void DrawFrames(benchmark::State& state, DrawScreen drawScreen) {
     SetUpField();
     const ColorValue white = MakeColor(255, 255, 255);
     for (auto _ : state) {
         ClearScreen();
-        DrawLiveField(images);
+        drawScreen();
         DrawTextFormat(560, 460, white, "FPS:%.1f", 61.0);
         PresentFrame();
     }
@@ -43,14 +49,30 @@ void BM_DrawLiveFrame(benchmark::State& state) {
     state.SetLabel(info.name);
 }
 
+void BM_DrawTitleFrame(benchmark::State& state) {
+    DrawFrames(state, [] { RunTitleScene(images); });
+}
+
+void BM_DrawLiveFrame(benchmark::State& state) {
+    DrawFrames(state, [] { DrawLiveField(images); });
+}
+
+void BM_DrawResultFrame(benchmark::State& state) {
+    play.recordMs = 65000;
+    DrawFrames(state, [] { DrawResultScreen(images); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    // The game's pictures, from the top of the source tree.
-    if (chdir(PELMORA_SOURCE_DIR) != 0 || InitGame(images) != 0) return 1;
+    // The game's pictures, from the top of the source tree, or others.
+    const char* pictures = std::getenv("PELMORA_PICTURES");
+    if (chdir(pictures != nullptr ? pictures : PELMORA_SOURCE_DIR) != 0 || InitGame(images) != 0) return 1;
     benchmark::Initialize(&argc, argv);
+    benchmark::RegisterBenchmark("BM_DrawTitleFrame", BM_DrawTitleFrame)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_DrawLiveFrame", BM_DrawLiveFrame)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_DrawResultFrame", BM_DrawResultFrame)->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     EndPlatform();
     return 0;

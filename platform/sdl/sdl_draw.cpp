@@ -37,7 +37,7 @@ void ApplyPendingClear() {
 
 void EndDrawing() {
     // Before a back buffer is selected, drawing shows at once.
-    if (!sdl.backBufferSelected && sdl.drawsIntoWindowSurface) SDL_RenderPresent(sdl.renderer);
+    if (!sdl.backBufferSelected && sdl.windowSurface != nullptr) SDL_RenderPresent(sdl.renderer);
 }
 
 // The screen is 32-bit XRGB; the value does not depend on the platform having
@@ -75,15 +75,44 @@ int PresentFrame() {
 
 int DrawImage(int x, int y, ImageHandle image, int) {
     const bool named = image >= 1 && static_cast<size_t>(image) <= sdl.images.size();
-    const SdlImage* picture = named ? &sdl.images[image - 1] : nullptr;
-    const bool coversScreen = picture != nullptr && picture->opaque && x <= 0 && y <= 0 &&
-                              x + picture->source.w >= SCREEN_WIDTH && y + picture->source.h >= SCREEN_HEIGHT;
-    if (!BeginDrawing(coversScreen) || picture == nullptr) return -1;
+    if (!named) {
+        // Nothing to draw, but the call waits in the background like any.
+        BeginDrawing();
+        return -1;
+    }
+    const SdlImage& region = sdl.images[image - 1];
+    const SdlPicture& picture = sdl.pictures[region.picture];
+    const bool coversScreen =
+        x <= 0 && y <= 0 && x + region.source.w >= SCREEN_WIDTH && y + region.source.h >= SCREEN_HEIGHT;
+    // Over a screen that is still to be cleared, what shows through a
+    // picture's black is black: a texture can be copied, clear and all, as
+    // an opaque picture is. (Software blits skip see-through runs anyway.)
+    const bool copied =
+        coversScreen &&
+        (picture.opaque || (picture.blackKeyed && picture.texture != nullptr && sdl.session.clearPending));
+    if (!BeginDrawing(copied)) return -1;
+
     // Transparency is settled when the picture is loaded: its alpha channel,
     // or black made see-through in a picture without one.
-    SDL_SetTextureColorMod(picture->texture, sdl.session.tintR, sdl.session.tintG, sdl.session.tintB);
-    const SDL_Rect target{x, y, picture->source.w, picture->source.h};
-    SDL_RenderCopy(sdl.renderer, picture->texture, &picture->source, &target);
+    const SdlPicture* tinted = PictureUnderTint(region.picture);
+    // With no tinted copy to be had, the picture is tinted as it is drawn.
+    const SdlPicture& drawn = tinted != nullptr ? *tinted : picture;
+    const bool modulated = tinted == nullptr;
+    const Uint8 r = sdl.session.tintR, g = sdl.session.tintG, b = sdl.session.tintB;
+    SetPictureBlendMode(drawn, copied || picture.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_Rect source = region.source;
+    SDL_Rect target{x, y, region.source.w, region.source.h};
+    if (drawn.surface != nullptr) {
+        if (modulated) SDL_SetSurfaceColorMod(drawn.surface, r, g, b);
+        // What the renderer has queued lands first.
+        SDL_RenderFlush(sdl.renderer);
+        SDL_BlitSurface(drawn.surface, &source, sdl.windowSurface, &target);
+        if (modulated) SDL_SetSurfaceColorMod(drawn.surface, 255, 255, 255);
+    } else {
+        if (modulated) SDL_SetTextureColorMod(drawn.texture, r, g, b);
+        SDL_RenderCopy(sdl.renderer, drawn.texture, &source, &target);
+        if (modulated) SDL_SetTextureColorMod(drawn.texture, 255, 255, 255);
+    }
     EndDrawing();
     return 0;
 }

@@ -9,7 +9,7 @@ constexpr Uint32 INACTIVE_POLL_MS = 25;
 void ShowBackBufferAgain() {
     // The window surface still holds the last frame shown; a GPU back buffer
     // does not keep it, and the compositor or the next frame repaints there.
-    if (sdl.drawsIntoWindowSurface && sdl.session.backBufferShown) SDL_RenderPresent(sdl.renderer);
+    if (sdl.windowSurface != nullptr && sdl.session.backBufferShown) SDL_RenderPresent(sdl.renderer);
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& e) {

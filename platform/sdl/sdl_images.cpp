@@ -1,5 +1,5 @@
 // The image handles the game holds: whole pictures and tiles, each a region
-// of a texture the platform owns until EndPlatform.
+// of a picture the platform owns until EndPlatform.
 #include <algorithm>
 #include <cstdint>
 
@@ -7,33 +7,31 @@
 
 namespace {
 
-// Decodes a picture into a texture the platform owns; nullptr on failure.
-SDL_Texture* LoadTexture(const char* path, int& width, int& height) {
-    if (!sdl.started || path == nullptr) return nullptr;
+// Decodes a picture into a form the platform owns; false on failure.
+bool LoadPicture(const char* path, SdlPicture& loaded, int& width, int& height) {
+    if (!sdl.started || path == nullptr) return false;
     const DecodedPicture picture = DecodePictureFile(path);
-    if (picture.pixels == nullptr) return nullptr;
-    SDL_Texture* texture = TextureFromPicture(picture);
+    if (picture.pixels == nullptr) return false;
+    loaded = DrawableFromPicture(picture);
     width = picture.pixels->w;
     height = picture.pixels->h;
     SDL_FreeSurface(picture.pixels);
-    return texture;
+    return loaded.surface != nullptr || loaded.texture != nullptr;
 }
 
-ImageHandle AddImage(SDL_Texture* texture, const SDL_Rect& source) {
-    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-    SDL_GetTextureBlendMode(texture, &blend);
-    sdl.images.push_back(SdlImage{texture, source, blend == SDL_BLENDMODE_NONE});
+ImageHandle AddImage(size_t picture, const SDL_Rect& source) {
+    sdl.images.push_back(SdlImage{picture, source});
     return static_cast<ImageHandle>(sdl.images.size());
 }
 
 }  // namespace
 
 ImageHandle LoadImageFile(const char* path, int) {
+    SdlPicture loaded{};
     int width = 0, height = 0;
-    SDL_Texture* texture = LoadTexture(path, width, height);
-    if (texture == nullptr) return NO_IMAGE;
-    sdl.textures.push_back(texture);
-    return AddImage(texture, SDL_Rect{0, 0, width, height});
+    if (!LoadPicture(path, loaded, width, height)) return NO_IMAGE;
+    sdl.pictures.push_back(loaded);
+    return AddImage(sdl.pictures.size() - 1, SDL_Rect{0, 0, width, height});
 }
 
 int LoadImageTiles(const char* path, int count, int across, int down, int tileWidth, int tileHeight,
@@ -42,9 +40,9 @@ int LoadImageTiles(const char* path, int count, int across, int down, int tileWi
     for (int i = 0; i < count; ++i) firstSlot[i] = NO_IMAGE;
     if (across <= 0 || down <= 0 || tileWidth <= 0 || tileHeight <= 0) return -1;
 
+    SdlPicture loaded{};
     int width = 0, height = 0;
-    SDL_Texture* texture = LoadTexture(path, width, height);
-    if (texture == nullptr) return -1;
+    if (!LoadPicture(path, loaded, width, height)) return -1;
 
     // Every tile must begin inside the picture; one that runs past the right
     // or bottom edge is cut short there.
@@ -52,23 +50,24 @@ int LoadImageTiles(const char* path, int count, int across, int down, int tileWi
         const int64_t left = int64_t{i % across} * tileWidth;
         const int64_t top = int64_t{i / across} * tileHeight;
         if (left >= width || top >= height) {
-            SDL_DestroyTexture(texture);
+            ReleasePicture(loaded);
             return -1;
         }
     }
-    sdl.textures.push_back(texture);
+    sdl.pictures.push_back(loaded);
     for (int i = 0; i < count; ++i) {
         const int left = (i % across) * tileWidth;
         const int top = (i / across) * tileHeight;
         const SDL_Rect source{left, top, std::min(tileWidth, width - left),
                               std::min(tileHeight, height - top)};
-        firstSlot[i] = AddImage(texture, source);
+        firstSlot[i] = AddImage(sdl.pictures.size() - 1, source);
     }
     return 0;
 }
 
 void ReleaseImages() {
-    for (SDL_Texture* texture : sdl.textures) SDL_DestroyTexture(texture);
-    sdl.textures.clear();
+    ReleaseTintedCopies();
+    for (const SdlPicture& p : sdl.pictures) ReleasePicture(p);
+    sdl.pictures.clear();
     sdl.images.clear();
 }

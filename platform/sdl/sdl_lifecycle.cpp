@@ -41,6 +41,7 @@ void ShutDownSdl() {
         SDL_Quit();
     }
     sdl.window = nullptr;
+    sdl.windowSurface = nullptr;
     ReleaseSingleCopyLock();
 }
 

@@ -57,14 +57,15 @@ bool UseHardwareOpenGl() {
 bool UseWindowSurface() {
     const int index = RenderDriverIndex("software");
     sdl.renderer = SDL_CreateRenderer(sdl.window, index, SDL_RENDERER_SOFTWARE);
-    sdl.drawsIntoWindowSurface = sdl.renderer != nullptr;
+    // The surface the renderer draws into; pictures are blitted into it too.
+    if (sdl.renderer != nullptr) sdl.windowSurface = SDL_GetWindowSurface(sdl.window);
     return sdl.renderer != nullptr;
 }
 
 }  // namespace
 
 bool CreateFrameRenderer() {
-    sdl.drawsIntoWindowSurface = false;
+    sdl.windowSurface = nullptr;
     // SDL's own switch, for tests that check the pixels on each path.
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (asked != nullptr && asked[0] != '\0') {

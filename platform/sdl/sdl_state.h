@@ -14,11 +14,29 @@
 constexpr int SCREEN_WIDTH = 640;
 constexpr int SCREEN_HEIGHT = 480;
 
-// A loaded picture or one tile of it: a region of a shared texture.
-struct SdlImage {
+// A picture in the form its drawing path draws: a surface blitted straight
+// into the window surface on the software path, a texture otherwise.
+struct SdlPicture {
+    SDL_Surface* surface;
     SDL_Texture* texture;
-    SDL_Rect source;
     bool opaque;  // every pixel drawn as it is, without blending
+    // See-through only where black, and there 0 in every channel (a picture
+    // without alpha of its own): over a cleared screen it can be copied.
+    bool blackKeyed;
+};
+
+// A loaded picture or one tile of it: a region of one of the pictures.
+struct SdlImage {
+    size_t picture;  // in SdlPlatform::pictures
+    SDL_Rect source;
+};
+
+// A picture with a tint other than (255, 255, 255) applied once, so that a
+// tinted picture is drawn as it is, not modulated pixel by pixel.
+struct TintedCopy {
+    size_t picture;  // of which it is a copy
+    Uint8 r, g, b;
+    SdlPicture copy;
 };
 
 struct SdlText {
@@ -53,16 +71,19 @@ struct SdlPlatform {
     SDL_Window* window = nullptr;
     Uint32 windowId = 0;
     SDL_Renderer* renderer = nullptr;
-    // The software path draws into the window's own surface, which keeps the
-    // last frame shown; a GPU back buffer does not.
-    bool drawsIntoWindowSurface = false;
 
     // Everything that belongs to one run of the platform, set afresh by
     // StartPlatform in one assignment.
     SdlSession session;
 
-    std::vector<SDL_Texture*> textures;  // owned; images point into them
-    std::vector<SdlImage> images;        // handle h names images[h - 1]
+    // The software path's window surface, into which the renderer draws and
+    // pictures are blitted; nullptr on a GPU renderer. It keeps the last
+    // frame shown; a GPU back buffer does not.
+    SDL_Surface* windowSurface = nullptr;
+
+    std::vector<SdlPicture> pictures;      // owned; images point into them
+    std::vector<SdlImage> images;          // handle h names images[h - 1]
+    std::vector<TintedCopy> tintedCopies;  // owned, made on first use
 
     TTF_Font* font = nullptr;
     std::unordered_map<std::string, SdlText> textCache;
@@ -101,12 +122,23 @@ DecodedPicture DecodePictureFile(const char* path);
 // not a regular file.
 SDL_RWops* OpenPictureFile(const char* path);
 
-// sdl_picture_texture.cpp: a texture with the picture's transparency
-// settled, blending off when no pixel needs it; nullptr on failure.
-SDL_Texture* TextureFromPicture(const DecodedPicture& picture);
+// sdl_picture_upload.cpp: the picture in its drawing path's form, with its
+// transparency settled; both its surface and its texture are nullptr on
+// failure.
+SdlPicture DrawableFromPicture(const DecodedPicture& picture);
+// Changes the blend mode only when it differs: a change makes SDL encode a
+// run-length encoded surface afresh.
+void SetPictureBlendMode(const SdlPicture& picture, SDL_BlendMode mode);
+void ReleasePicture(const SdlPicture& picture);
 
-// sdl_images.cpp: releases every picture (EndPlatform).
+// sdl_images.cpp: releases every picture and tinted copy (EndPlatform).
 void ReleaseImages();
+
+// sdl_tinted_copies.cpp: the picture to draw under the current tint: the
+// picture itself under (255, 255, 255), otherwise a tinted copy; nullptr
+// when no copy can be made.
+const SdlPicture* PictureUnderTint(size_t picture);
+void ReleaseTintedCopies();
 
 // sdl_text.cpp
 bool OpenDefaultFont();

@@ -146,10 +146,14 @@ TEST_F(PicturesTest, TintScalesPicturesAndTextures) {
     DrawImage(4, 0, h, 1);
     SetDrawTint(255, 255, 255);
     DrawImage(8, 0, h, 1);
+    SetDrawTint(128, 128, 128);  // a tint met before, and a copy kept for it
+    DrawImage(12, 0, h, 1);
+    SetDrawTint(255, 255, 255);
     Frame f;
     EXPECT_TRUE(Near(f.At(1, 1), Rgb{128, 128, 128}, 1));
     EXPECT_TRUE(Near(f.At(5, 1), Rgb{255, 0, 64}, 1));
     EXPECT_EQ(f.At(9, 1), (Rgb{255, 255, 255}));
+    EXPECT_EQ(f.At(13, 1), f.At(1, 1));
 }
 
 TEST_F(PicturesTest, DrawingIsClippedAtEveryEdge) {
@@ -172,26 +176,42 @@ TEST_F(PicturesTest, AClearedScreenIsBlackWhereverNothingIsDrawn) {
     const auto flat = [](uint32_t c) { return [c](int, int) { return c; }; };
     const ImageHandle screen = LoadImageFile(
         WritePicture("screen.bmp", PictureFormat::Bmp24, 640, 480, flat(0xFF336699)).c_str(), 0);
+    // The whole screen with see-through black in its corners.
+    const ImageHandle holed = LoadImageFile(
+        WritePicture(
+            "holed.bmp", PictureFormat::Bmp24, 640, 480,
+            [](int x, int y) { return (x < 8 && y < 8) || (x > 631 && y > 471) ? BLACK : 0xFF336699; })
+            .c_str(),
+        0);
     const ImageHandle dot =
         LoadImageFile(WritePicture("dot.bmp", PictureFormat::Bmp24, 2, 2, flat(RED)).c_str(), 0);
+    const Rgb blue{0x33, 0x66, 0x99}, black{0, 0, 0};
     struct Case {
         const char* what;
         int x, y;
         ImageHandle first;
-        Rgb atCorner;
+        Rgb atCorner, atFarCorner;
     } cases[] = {
-        {"a small picture", 5, 5, dot, Rgb{0, 0, 0}},
-        {"the whole screen", 0, 0, screen, Rgb{0x33, 0x66, 0x99}},
-        {"the whole screen but its first row and column", 1, 1, screen, Rgb{0, 0, 0}},
+        {"a small picture", 5, 5, dot, black, black},
+        {"the whole screen", 0, 0, screen, blue, blue},
+        {"the whole screen but its first row and column", 1, 1, screen, black, blue},
+        {"the whole screen with black in its corners", 0, 0, holed, black, black},
     };
     for (const Case& c : cases) {
-        DrawRect(0, 0, 640, 480, MakeColor(255, 255, 255), 1);
-        PresentFrame();
-        ClearScreen();
-        DrawImage(c.x, c.y, c.first, 1);
-        Frame f;
-        EXPECT_EQ(f.At(0, 0), c.atCorner) << c.what;
-        EXPECT_EQ(f.At(639, 479), c.first == screen ? (Rgb{0x33, 0x66, 0x99}) : (Rgb{0, 0, 0})) << c.what;
+        for (int tint : {255, 128}) {
+            DrawRect(0, 0, 640, 480, MakeColor(255, 255, 255), 1);
+            PresentFrame();
+            ClearScreen();
+            SetDrawTint(tint, tint, tint);
+            DrawImage(c.x, c.y, c.first, 1);
+            SetDrawTint(255, 255, 255);
+            Frame f;
+            const auto tinted = [tint](Rgb v) {
+                return Rgb{v.r * tint / 255, v.g * tint / 255, v.b * tint / 255};
+            };
+            EXPECT_TRUE(Near(f.At(0, 0), tinted(c.atCorner), 1)) << c.what << ", tint " << tint;
+            EXPECT_TRUE(Near(f.At(639, 479), tinted(c.atFarCorner), 1)) << c.what << ", tint " << tint;
+        }
     }
     ClearScreen();
     PresentFrame();
