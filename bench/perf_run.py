@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
-"""Measures the real game side by side with the floor, in one run.
+"""Measures each screen the player meets side by side with the floor, in one
+run: the title left idle, play, and the result screen left idle.
 
-Runs `pelmora` (playing a scripted game: moving, dropping weights, enemies on
-the field) and the floor program (clear, copy, present, 16 ms pacing on the
-same drawing path) in turns, A B A B, under Xvfb with openbox, and reports
-medians and game/floor ratios of: CPU per second, peak resident memory, exec
-to first presented frame, frame intervals start to start, and the frame rate
-the game itself shows. A preloaded probe notes each present and each
-frame-rate text; nothing is added to the game.
+Runs `pelmora` and the floor program (clear, copy the background, present,
+16 ms pacing, on the same drawing path) in turns under Xvfb with openbox,
+once with the game's own pictures and once with a set whose background and
+castle hold see-through black (bench/see_through_pictures.py). For each
+screen it takes, over a window of steady frames: CPU per second, frame
+intervals start to start and the frame rate the game shows; and for each
+program its peak resident memory and its exec to first presented frame. A
+preloaded probe notes each present and each frame-rate text; nothing is
+added to the game.
 
-  bench/perf_run.py [--seconds 40] [--pairs 3] [--paths software,opengl]
-                    [--build build] [--out docs/performance.md]
+  bench/perf_run.py [--seconds 12] [--pairs 2] [--paths software,opengl]
+                    [--build build] [--launches 15] [--out FILE]
 """
 
 import argparse
@@ -28,17 +31,18 @@ TOP = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "
 sys.path.insert(0, os.path.join(TOP, "tools"))
 from xsession import XSession  # noqa: E402
 
+SCREENS = ["title", "play", "result"]
 
-def wait_window(x, name, timeout=10):
+
+def wait_window(x, name, process, timeout=10):
     # Let the program start undisturbed: searching for the window runs other
     # programs, which would compete for the CPU while start-up is measured.
     time.sleep(0.4)
-    return x.wait_for_window(name, timeout)
+    return x.wait_for_window(name, timeout, process)
 
 
 def play_for(x, seconds):
-    """Start a game and keep it busy: sweep the marker, drop weights."""
-    x.hold("z", 0.1)
+    """Keep a game busy: sweep the marker, drop weights."""
     end = time.time() + seconds
     step = 0
     while time.time() < end:
@@ -48,50 +52,105 @@ def play_for(x, seconds):
         step += 1
 
 
-def run_once(x, kind, build, seconds, path, folder):
-    probe_out = tempfile.mktemp(prefix="pelmora-probe-")
-    env = dict(x.env, LD_PRELOAD=os.path.join(build, "bench", "libpresent_probe.so"), PELMORA_PROBE_OUT=probe_out)
-    if path:
-        env["SDL_RENDER_DRIVER"] = path
-    command = [os.path.join(build, "pelmora")] if kind == "game" else [os.path.join(build, "bench", "floor")]
-    name = "Pelmora" if kind == "game" else "Pelmora floor"
-    started = time.monotonic_ns()
-    process = subprocess.Popen(command, cwd=folder, env=env)
-    wait_window(x, name)
-    if kind == "game":
-        play_for(x, seconds)
-    else:
-        time.sleep(seconds)
-    x.close(name)
-    _, status, usage = os.wait4(process.pid, 0)
-    ended = time.monotonic_ns()
+def cpu_seconds(pid):
+    """CPU time of all the process's threads, to the nanosecond (schedstat)."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                total += int(f.read().split()[0])
+        except OSError:
+            pass  # a thread that ended meanwhile
+    return total / 1e9
 
-    presents, shown = [], []
-    with open(probe_out) as f:
-        for line in f:
-            parts = line.split()
-            if parts[0] == "present":
-                presents.append(int(parts[1]))
-            elif parts[0] == "text" and parts[2] != "FPS:0.0":
-                shown.append(float(parts[2][4:]))
-    os.remove(probe_out)
-    # Steady state: leave out the first second and the closing.
-    steady = [t for t in presents if presents[0] + 1e9 <= t <= presents[-1] - 0.5e9]
-    intervals = [(b - a) / 1e6 for a, b in zip(steady, steady[1:])]
-    intervals.sort()
-    return {
-        "cpu": 100.0 * (usage.ru_utime + usage.ru_stime) / ((ended - started) / 1e9),
-        "rss": usage.ru_maxrss / 1024.0,
-        "first": (presents[0] - started) / 1e6,
-        "median": statistics.median(intervals),
-        "p99": intervals[int(0.99 * (len(intervals) - 1))],
-        "max": intervals[-1],
-        "over33": sum(1 for i in intervals if i > 33.0),
-        "frames": len(presents),
-        "shown": statistics.median(shown) if shown else None,
-        "shown_range": (min(shown), max(shown)) if shown else None,
-        "status": status,
-    }
+
+class Run:
+    """One program started under the probe, measured over one window."""
+
+    def __init__(self, x, kind, build, path, folder):
+        self.probe_out = tempfile.mktemp(prefix="pelmora-probe-")
+        env = dict(x.env, LD_PRELOAD=os.path.join(build, "bench", "libpresent_probe.so"),
+                   PELMORA_PROBE_OUT=self.probe_out)
+        if path:
+            env["SDL_RENDER_DRIVER"] = path
+        if kind == "floor":
+            command, self.name = [os.path.join(build, "bench", "floor"), os.path.join(folder, "image")], "Pelmora floor"
+        else:
+            command, self.name = [os.path.join(build, "pelmora")], "Pelmora"
+        self.x = x
+        self.started = time.monotonic_ns()
+        self.process = subprocess.Popen(command, cwd=folder, env=env)
+        self.window = wait_window(x, self.name, self.process)
+
+    def measure(self, seconds, during=None):
+        """CPU over the window, as a share of one core; `during` runs meanwhile."""
+        self.t0, cpu0 = time.monotonic_ns(), cpu_seconds(self.process.pid)
+        if during:
+            during(seconds)
+        else:
+            time.sleep(seconds)
+        self.t1, cpu1 = time.monotonic_ns(), cpu_seconds(self.process.pid)
+        self.cpu = 100.0 * (cpu1 - cpu0) / ((self.t1 - self.t0) / 1e9)
+
+    def finish(self):
+        self.x.close(self.name)
+        _, status, usage = os.wait4(self.process.pid, 0)
+        presents, shown = [], []
+        with open(self.probe_out) as f:
+            for line in f:
+                parts = line.split()
+                if parts[0] == "present":
+                    presents.append(int(parts[1]))
+                elif parts[0] == "text" and parts[2] != "FPS:0.0" and self.t0 <= int(parts[1]) <= self.t1:
+                    shown.append(float(parts[2][4:]))
+        os.remove(self.probe_out)
+        steady = [t for t in presents if self.t0 <= t <= self.t1]
+        intervals = sorted((b - a) / 1e6 for a, b in zip(steady, steady[1:]))
+        return {
+            "cpu": self.cpu,
+            "rss": usage.ru_maxrss / 1024.0,
+            "median": statistics.median(intervals),
+            "p99": intervals[int(0.99 * (len(intervals) - 1))],
+            "max": intervals[-1],
+            "over33": sum(1 for i in intervals if i > 33.0),
+            "shown": statistics.median(shown) if shown else None,
+            "status": status,
+        }
+
+
+def sky(run):
+    """A pixel of the sky that is not black in either set of pictures."""
+    data = run.x.screenshot_rgb(run.window)
+    i = (12 * 640 + 324) * 3
+    return sum(data[i:i + 3])
+
+
+def measure(x, what, build, path, folder, seconds):
+    if what == "floor":
+        run = Run(x, "floor", build, path, folder)
+        time.sleep(2)
+        run.measure(seconds)
+        return run.finish()
+    run = Run(x, "game", build, path, folder)
+    time.sleep(2)
+    if what == "title":
+        run.measure(seconds)
+    elif what == "play":
+        x.hold("z", 0.1)
+        run.measure(seconds, lambda s: play_for(x, s))
+    else:
+        # Start a game and leave it: the castle falls in a minute or two.
+        x.hold("z", 0.1)
+        time.sleep(1)
+        lit = sky(run)
+        deadline = time.time() + 300
+        while sky(run) > 0.7 * lit:
+            if time.time() > deadline:
+                raise RuntimeError("the castle did not fall")
+            time.sleep(1)
+        time.sleep(2)
+        run.measure(seconds)
+    return run.finish()
 
 
 def first_frame_once(x, kind, build, path, folder):
@@ -115,32 +174,28 @@ def first_frame_once(x, kind, build, path, folder):
 ROWS = [
     ("CPU, % of one core", "cpu", "%.2f"),
     ("peak resident memory, MB", "rss", "%.1f"),
-    ("exec to first presented frame, ms", "first", "%.1f"),
     ("frame interval median, ms", "median", "%.2f"),
     ("frame interval 99th percentile, ms", "p99", "%.2f"),
     ("frame interval maximum, ms", "max", "%.2f"),
     ("intervals above 33 ms", "over33", "%d"),
+    ("frame rate the game shows", "shown", "%.1f"),
 ]
 
 
-def table(results, firsts):
-    lines = ["| measure | game | floor | game / floor |", "|---|---|---|---|"]
+def table(results):
+    lines = ["| measure | floor | title | play | result |", "|---|---|---|---|---|"]
     for label, key, fmt in ROWS:
-        if key == "first":
-            g, f = statistics.median(firsts["game"]), statistics.median(firsts["floor"])
-        else:
-            g = statistics.median(r[key] for r in results["game"])
-            f = statistics.median(r[key] for r in results["floor"])
-        ratio = "%.2f" % (g / f) if f else "-"
-        if key in ("rss", "first", "p99"):
-            ratio += " (%+.1f)" % (g - f)
-        lines.append("| %s | %s | %s | %s |" % (label, fmt % g, fmt % f, ratio))
-    shown = [r["shown"] for r in results["game"] if r["shown"]]
-    lows = [r["shown_range"][0] for r in results["game"] if r["shown_range"]]
-    highs = [r["shown_range"][1] for r in results["game"] if r["shown_range"]]
-    if shown:
-        lines.append("| frame rate the game shows (median; lowest to highest) | %.1f; %.1f to %.1f | - | - |"
-                     % (statistics.median(shown), min(lows), max(highs)))
+        cells = []
+        for what in ["floor"] + SCREENS:
+            values = [r[key] for r in results[what] if r[key] is not None]
+            cells.append(fmt % statistics.median(values) if values else "-")
+        lines.append("| %s | %s |" % (label, " | ".join(cells)))
+    floor = statistics.median(r["cpu"] for r in results["floor"])
+    floor_rss = statistics.median(r["rss"] for r in results["floor"])
+    lines.append("| CPU against the floor | 1 | %s |" % " | ".join(
+        "%.2f" % (statistics.median(r["cpu"] for r in results[s]) / floor) for s in SCREENS))
+    lines.append("| memory above the floor, MB | 0 | %s |" % " | ".join(
+        "%+.1f" % (statistics.median(r["rss"] for r in results[s]) - floor_rss) for s in SCREENS))
     return "\n".join(lines)
 
 
@@ -158,8 +213,8 @@ def machine():
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--seconds", type=float, default=40)
-    parser.add_argument("--pairs", type=int, default=3)
+    parser.add_argument("--seconds", type=float, default=12)
+    parser.add_argument("--pairs", type=int, default=2)
     parser.add_argument("--paths", default="software,opengl")
     parser.add_argument("--build", default=os.path.join(TOP, "build"))
     parser.add_argument("--launches", type=int, default=15, help="start-ups timed apart from the runs")
@@ -167,34 +222,40 @@ def main():
     args = parser.parse_args()
     build = os.path.abspath(args.build)
 
+    see_through = tempfile.mkdtemp(prefix="pelmora-see-through-")
+    subprocess.run([sys.executable, os.path.join(TOP, "bench", "see_through_pictures.py"), see_through], check=True)
+    sets = [("the game's own pictures", TOP), ("a background and castle with see-through black", see_through)]
+
     x = XSession()
     sections = []
     try:
         for path in args.paths.split(","):
-            results = {"game": [], "floor": []}
-            for pair in range(args.pairs):
-                for kind in ("game", "floor"):
-                    r = run_once(x, kind, build, args.seconds, path, TOP)
-                    results[kind].append(r)
-                    print("%s %s pair %d: %s" % (path, kind, pair + 1,
-                          ", ".join("%s=%s" % (k, ("%.2f" % v) if isinstance(v, float) else v)
-                                    for k, v in r.items())), flush=True)
+            for set_name, folder in sets:
+                results = {what: [] for what in ["floor"] + SCREENS}
+                for pair in range(args.pairs):
+                    for what in ["floor"] + SCREENS:
+                        r = measure(x, what, build, path, folder, args.seconds)
+                        results[what].append(r)
+                        print("%s, %s, %s %d: %s" % (path, set_name, what, pair + 1, ", ".join(
+                            "%s=%s" % (k, ("%.2f" % v) if isinstance(v, float) else v) for k, v in r.items())),
+                            flush=True)
+                sections.append(("%s, %s" % (path, set_name), table(results)))
             firsts = {"game": [], "floor": []}
             for _ in range(args.launches):
                 for kind in ("game", "floor"):
                     firsts[kind].append(first_frame_once(x, kind, build, path, TOP))
-            print("%s exec to first frame: game %s; floor %s" % (
-                path, sorted(round(v, 1) for v in firsts["game"]), sorted(round(v, 1) for v in firsts["floor"])))
-            sections.append((path, table(results, firsts)))
+            g, f = statistics.median(firsts["game"]), statistics.median(firsts["floor"])
+            sections.append(("%s, exec to first presented frame" % path,
+                             "game %.1f ms, floor %.1f ms (%+.1f ms); medians of %d start-ups each" % (
+                                 g, f, g - f, args.launches)))
     finally:
         x.stop()
 
     report = ["Measured %s on %s." % (datetime.date.today().isoformat(), machine()),
-              "%d pairs of %g s runs, game and floor in turns (A B A B); medians of the runs. Exec to first "
-              "frame: median of %d start-ups of each, in turns, with nothing else running." % (
-                  args.pairs, args.seconds, args.launches)]
-    for path, t in sections:
-        report += ["", "### Drawing path: %s" % path, "", t]
+              "%d runs of each program per set, in turns; medians over %g s windows of steady frames." % (
+                  args.pairs, args.seconds)]
+    for title, body in sections:
+        report += ["", "#### %s" % title, "", body]
     text = "\n".join(report) + "\n"
     print(text)
     if args.out:
