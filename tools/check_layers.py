@@ -4,14 +4,16 @@
     shell/                on top: start-up, the scene loop, frame pacing
     title/   play/        the scenes; neither includes the other
     scenes/               what every scene shares
-    platform/platform.h   the seam to the machine
+    platform/platform.h   the seam to the machine, and beside it what the
+                          implementations share (platform/*.h)
     platform/<impl>/      one folder per implementation of the seam
 
 A folder may include its own files and those of the layers below it. Above
 the seam only platform/platform.h is seen of platform/, and only the C++
 standard library (headers without an extension) is included in <...>: the
 game reaches the machine through the seam alone. An implementation of the
-seam includes nothing of the game and nothing of another implementation.
+seam includes the headers beside the seam and its own, nothing of the game
+and nothing of another implementation.
 
   tools/check_layers.py [TOP]     prints each include against the layers; exit 1 if any
 """
@@ -36,22 +38,24 @@ SEAM = "platform/platform.h"
 def allowed(source, include, quoted):
     """Why this include breaks the layers, or None when it keeps them."""
     top = source.split("/")[0]
-    if top in GAME_LAYERS or source == SEAM:
+    if top in GAME_LAYERS:
         if not quoted:
             if "." in include:
                 return "the game includes only the standard library in <...>; the machine is reached through %s" % SEAM
             return None
-        if include == SEAM:
+        ours = GAME_LAYERS[top]
+        if include == SEAM or include.startswith(ours):
             return None
-        ours = () if source == SEAM else GAME_LAYERS[top]
-        if include.startswith(ours):
-            return None
-        return "%s/ may include only %s" % (top, ", ".join(ours + (SEAM,))) if ours else "the seam includes nothing of the game"
+        return "%s/ may include only %s" % (top, ", ".join(ours + (SEAM,)))
     if top == "platform":
         if not quoted:
-            return None
+            return None if source != SEAM or "." not in include else "the seam includes only the standard library"
+        shared = include.startswith("platform/") and include.count("/") == 1
+        if source.count("/") == 1:
+            # The seam and what every implementation shares, beside it.
+            return None if shared else "platform/ itself includes only its own headers"
         implementation = "/".join(source.split("/")[:2]) + "/"
-        if include == SEAM or include.startswith(implementation):
+        if shared or include.startswith(implementation):
             return None
         if include.startswith("platform/"):
             return "an implementation of the seam includes nothing of another"

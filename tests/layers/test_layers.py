@@ -39,6 +39,8 @@ class Layers(unittest.TestCase):
             ("scenes/scenes.h", '#include "play/play_state.h"'),
             ("shell/frame_pacing.cpp", '#include "platform/sdl/sdl_state.h"'),
             ("play/play_update.cpp", "#include <SDL.h>"),
+            ("play/play_draw.cpp", '#include "platform/picture_header.h"'),
+            ("platform/picture_header.cpp", '#include "platform/sdl/sdl_state.h"'),
             ("title/title_scene.cpp", "#include <emscripten.h>"),
             ("shell/main.cpp", "  #  include <unistd.h>"),
         ]
@@ -53,6 +55,8 @@ class Layers(unittest.TestCase):
             "play/play_update.cpp": '#include "scenes/scenes.h"\n#include "platform/platform.h"\n#include <list>',
             "platform/web/web_draw.cpp": '#include "platform/web/web_state.h"\n#include <emscripten.h>',
             "platform/sdl/sdl_draw.cpp": '#include "platform/platform.h"\n#include <SDL.h>',
+            "platform/sdl/sdl_picture_decode.cpp": '#include "platform/picture_header.h"',
+            "platform/picture_header.cpp": '#include "platform/picture_header.h"\n#include <cstring>',
             "tests/anything.cpp": '#include "platform/sdl/sdl_state.h"\n#include "play/play_state.h"',
         }
         self.assertEqual(violations(self.tree(allowed)), [])

@@ -1,0 +1,86 @@
+#include "platform/picture_header.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+uint32_t BigEndian32(const unsigned char* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+int32_t LittleEndian32(const unsigned char* p) {
+    return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
+                                (uint32_t{p[3]} << 24));
+}
+int16_t LittleEndian16(const unsigned char* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
+
+PictureKind KindOf(const unsigned char* b, size_t count) {
+    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (count >= 8 && std::memcmp(b, png, sizeof png) == 0) return PictureKind::Png;
+    if (count >= 2 && b[0] == 'B' && b[1] == 'M') return PictureKind::Bmp;
+    return PictureKind::Unknown;
+}
+
+// The size the header claims, checked before anything is decoded.
+bool ReasonableSize(PictureKind kind, const unsigned char* b, size_t count) {
+    long long w = 0, h = 0;
+    if (kind == PictureKind::Png) {
+        if (count < 24) return false;
+        w = BigEndian32(&b[16]);
+        h = BigEndian32(&b[20]);
+    } else {
+        if (count < 26) return false;
+        if (LittleEndian32(&b[14]) == 12) {  // the oldest header: 16-bit sides
+            w = LittleEndian16(&b[18]);
+            h = LittleEndian16(&b[20]);
+        } else {
+            w = LittleEndian32(&b[18]);
+            h = std::llabs(LittleEndian32(&b[22]));
+        }
+    }
+    return w > 0 && h > 0 && w <= MAX_PICTURE_SIDE && h <= MAX_PICTURE_SIDE && w * h <= MAX_PICTURE_PIXELS;
+}
+
+// A BMP has alpha only where its header says so, with a non-zero alpha mask
+// (BI_BITFIELDS with a V3 header or later, or BI_ALPHABITFIELDS). The fourth
+// byte of a plain 32-bit BMP is reserved: decoders hand it over as alpha,
+// and it may hold anything.
+bool BmpDeclaresAlpha(const unsigned char* b, size_t count) {
+    constexpr int32_t BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6;
+    if (count < 70) return false;
+    const int32_t headerSize = LittleEndian32(&b[14]);
+    const int32_t compression = LittleEndian32(&b[30]);
+    const bool masksFollow = (compression == BI_BITFIELDS && headerSize >= 56) ||
+                             (compression == BI_ALPHABITFIELDS && headerSize >= 40);
+    // Either way the alpha mask is the fourth, at byte 66.
+    return masksFollow && LittleEndian32(&b[66]) != 0;
+}
+
+// A PNG with an alpha channel (grey or colour with alpha), or with a colour
+// made transparent by a tRNS chunk, which comes before the pixels.
+bool PngHasTransparency(const unsigned char* b, size_t count) {
+    constexpr unsigned char GREY_ALPHA = 4, COLOUR_ALPHA = 6;
+    if (count < 26) return false;
+    if (b[25] == GREY_ALPHA || b[25] == COLOUR_ALPHA) return true;
+    for (size_t at = 8; at + 8 <= count;) {
+        const uint32_t length = BigEndian32(&b[at]);
+        const unsigned char* type = &b[at + 4];
+        if (std::memcmp(type, "tRNS", 4) == 0) return true;
+        if (std::memcmp(type, "IDAT", 4) == 0 || length > count) break;
+        at += 12 + static_cast<size_t>(length);
+    }
+    return false;
+}
+
+}  // namespace
+
+PictureHeader ReadPictureHeader(const unsigned char* bytes, size_t count, long long fileSize) {
+    PictureHeader header{KindOf(bytes, count), false, false};
+    if (header.kind == PictureKind::Unknown || fileSize <= 0 || fileSize > MAX_PICTURE_FILE_BYTES)
+        return header;
+    header.withinBounds = ReasonableSize(header.kind, bytes, count);
+    header.ownTransparency =
+        header.kind == PictureKind::Png ? PngHasTransparency(bytes, count) : BmpDeclaresAlpha(bytes, count);
+    return header;
+}

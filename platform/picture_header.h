@@ -1,0 +1,29 @@
+// What the first bytes of a picture file say, shared by every implementation
+// of the seam: its kind (told by content, whatever its name), whether the
+// size it claims is within the bounds the game reads at all, and whether it
+// carries transparency of its own.
+#pragma once
+
+#include <cstddef>
+
+enum class PictureKind { Unknown, Bmp, Png };
+
+// The game's pictures are a few hundred kilobytes and 640 x 480 pixels at
+// most; these bounds keep a damaged or hostile file (a few kilobytes can
+// claim gigapixels) from taking the machine's memory and time.
+constexpr long long MAX_PICTURE_FILE_BYTES = 64LL << 20;
+constexpr long long MAX_PICTURE_PIXELS = 4096LL * 4096;
+constexpr long long MAX_PICTURE_SIDE = 16384;
+
+// Enough of the file for every answer below; a PNG's chunks before its
+// pixels are looked for in what is given.
+constexpr size_t PICTURE_HEADER_BYTES = 64 * 1024;
+
+struct PictureHeader {
+    PictureKind kind;
+    bool withinBounds;     // a BMP or PNG of a size the game reads
+    bool ownTransparency;  // blended by its own alpha; otherwise black is see-through
+};
+
+// `bytes` holds the first `count` bytes of a file of `fileSize` bytes.
+PictureHeader ReadPictureHeader(const unsigned char* bytes, size_t count, long long fileSize);
