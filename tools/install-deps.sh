@@ -1,16 +1,33 @@
 #!/bin/sh
-# Installs from Debian what Pelmora needs: "play" for building and running the
-# game, "test" for that and everything its tests use.
+# Installs from Debian what Pelmora needs:
+#   play      building and running the game on the desktop
+#   web       building the browser's version
+#   web-test  that, and playing it in headless Chromium
+#   test      everything every test uses
 set -eu
 what=${1:-play}
 
-packages="build-essential cmake ninja-build pkg-config
+desktop="build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev fonts-ipafont-gothic"
-if [ "$what" = test ]; then
-  packages="$packages libgtest-dev libbenchmark-dev zlib1g-dev fontconfig fonts-dejavu-core clang clang-format libclang-rt-14-dev libgl1-mesa-dri libegl-mesa0 python3
-    xvfb xauth openbox xdotool wmctrl x11-utils imagemagick strace
-    desktop-file-utils appstream dpkg-dev file"
+desktop_test="libgtest-dev libbenchmark-dev zlib1g-dev fontconfig fonts-dejavu-core clang clang-format
+  libclang-rt-14-dev libgl1-mesa-dri libegl-mesa0 python3
+  xvfb xauth openbox xdotool wmctrl x11-utils imagemagick strace
+  desktop-file-utils appstream dpkg-dev file"
+web="cmake ninja-build emscripten python3 python3-pil fonts-vlgothic"
+web_test="$web chromium fonts-ipafont-gothic"
+# npm comes with Debian's Node; a Node from elsewhere brings its own, and
+# Debian's npm would conflict with it.
+if ! command -v npm >/dev/null 2>&1 && [ ! -e /usr/lib/node_modules/npm/bin/npm-cli.js ]; then
+  web_test="$web_test npm"
 fi
+
+case "$what" in
+  play) packages=$desktop ;;
+  web) packages=$web ;;
+  web-test) packages=$web_test ;;
+  test) packages="$desktop $desktop_test $web_test" ;;
+  *) echo "install-deps.sh: play, web, web-test or test" >&2; exit 2 ;;
+esac
 
 if [ "$(id -u)" -eq 0 ]; then
   run=""

@@ -1,0 +1,60 @@
+// Start-up and shut-down in the page, the wait while the page is hidden or
+// without focus, and the error box.
+#include <cstring>
+
+#include "platform/web/web_state.h"
+
+WebPlatform web;
+
+namespace {
+constexpr size_t CAPTION_LIMIT = 255;
+}
+
+int ChangeWindowMode(int) { return 0; }
+
+int SetWindowCaption(const char* caption) {
+    web.caption.assign(caption, strnlen(caption, CAPTION_LIMIT));
+    return 0;
+}
+
+// The page writes nothing anywhere, and logs nothing.
+int SetLogFileEnabled(int) { return 0; }
+
+int StartPlatform() {
+    if (web.started) return 0;
+    const std::string caption = web.caption;
+    web = WebPlatform{};
+    web.caption = caption;
+    if (pelmora_web_start(web.caption.c_str()) != 0) return -1;
+    TellThePageTheKeys();
+    web.started = true;
+    return 0;
+}
+
+int SelectBackBuffer() {
+    pelmora_web_select_back_buffer();
+    return 0;
+}
+
+int EndPlatform() {
+    if (!web.started) return -1;
+    for (const WebImage& image : web.images) pelmora_web_drop_picture(image.picture);
+    web.images.clear();
+    pelmora_web_end();
+    web.started = false;
+    return 0;
+}
+
+WindowHandle MainWindow() { return reinterpret_cast<WindowHandle>(&web); }
+
+bool BeginDrawing() {
+    if (!web.started) return false;
+    if (!pelmora_web_active()) pelmora_web_wait_until_active();
+    return true;
+}
+
+int PumpMessages() { return BeginDrawing() ? 0 : -1; }
+
+void ShowMessageBox(WindowHandle, const char* text, const char* caption) {
+    pelmora_web_message_box(text, caption);
+}

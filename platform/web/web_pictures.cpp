@@ -1,0 +1,68 @@
+// Loading pictures in the page: fetched from the site, told apart and
+// bounded by their first bytes as on the desktop, decoded by the browser.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/picture_header.h"
+#include "platform/web/web_state.h"
+
+namespace {
+
+// The page's picture for a file, or -1; its size in width and height.
+int LoadPicture(const char* path, int& width, int& height) {
+    if (!web.started || path == nullptr) return -1;
+    std::vector<unsigned char> start(PICTURE_HEADER_BYTES);
+    double size = 0;
+    const int request = pelmora_web_fetch(path, start.data(), static_cast<int>(start.size()), &size);
+    if (request < 0) return -1;
+    start.resize(std::min(start.size(), static_cast<size_t>(size)));
+    const PictureHeader header = ReadPictureHeader(start.data(), start.size(), static_cast<long long>(size));
+    if (!header.withinBounds) {
+        pelmora_web_forget(request);
+        return -1;
+    }
+    return pelmora_web_decode(request, header.ownTransparency ? 1 : 0, &width, &height);
+}
+
+ImageHandle AddImage(int picture, int x, int y, int w, int h) {
+    web.images.push_back(WebImage{picture, x, y, w, h});
+    return static_cast<ImageHandle>(web.images.size());
+}
+
+}  // namespace
+
+ImageHandle LoadImageFile(const char* path, int) {
+    int width = 0, height = 0;
+    const int picture = LoadPicture(path, width, height);
+    if (picture < 0) return NO_IMAGE;
+    return AddImage(picture, 0, 0, width, height);
+}
+
+int LoadImageTiles(const char* path, int count, int across, int down, int tileWidth, int tileHeight,
+                   ImageHandle* firstSlot, int) {
+    if (firstSlot == nullptr || count <= 0) return -1;
+    for (int i = 0; i < count; ++i) firstSlot[i] = NO_IMAGE;
+    if (across <= 0 || down <= 0 || tileWidth <= 0 || tileHeight <= 0) return -1;
+
+    int width = 0, height = 0;
+    const int picture = LoadPicture(path, width, height);
+    if (picture < 0) return -1;
+    // Every tile must begin inside the picture; one that runs past the right
+    // or bottom edge is cut short there.
+    for (int i = 0; i < count; ++i) {
+        const int64_t left = int64_t{i % across} * tileWidth;
+        const int64_t top = int64_t{i / across} * tileHeight;
+        if (left >= width || top >= height) {
+            pelmora_web_drop_picture(picture);
+            return -1;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        const int left = (i % across) * tileWidth;
+        const int top = (i / across) * tileHeight;
+        firstSlot[i] = AddImage(picture, left, top, std::min(tileWidth, width - left),
+                                std::min(tileHeight, height - top));
+    }
+    return 0;
+}

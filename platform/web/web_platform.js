@@ -1,0 +1,326 @@
+// The page's side of the browser's platform layer: the canvas and its back
+// buffer, pictures and their tinted copies, the font strike, the keys, the
+// lock that keeps one copy playing, and the error box. The C++ side
+// (platform/web/*.cpp) calls these; the functions marked async return to the
+// browser while they wait (Asyncify) and are listed in ASYNCIFY_IMPORTS.
+
+mergeInto(LibraryManager.library, {
+  $Pelmora: {
+    // The keys the game reads; the page must not scroll or act on them.
+    GAME_KEYS: ['KeyZ', 'KeyX', 'ArrowLeft', 'ArrowRight'],
+
+    context: function(width, height, opaque) {
+      const canvas = document.createElement('canvas');
+      canvas.width = width;
+      canvas.height = height;
+      return canvas.getContext('2d', {alpha: !opaque, willReadFrequently: !opaque});
+    },
+
+    say: function(text) {
+      const status = document.getElementById('status');
+      if (status) status.textContent = text;
+    },
+
+    active: function() {
+      return document.visibilityState === 'visible' && document.hasFocus();
+    },
+
+    releaseAllKeys: function() {
+      Pelmora.held.fill(0);
+    },
+
+    // Holds the one-copy lock for as long as this page lives; false when
+    // another tab of the site already holds it.
+    lock: async function() {
+      if (!navigator.locks) return true;  // no way to tell: let the player play
+      return new Promise(resolve => {
+        navigator.locks.request('pelmora-single-copy', {ifAvailable: true}, held => {
+          resolve(held !== null);
+          return held !== null ? new Promise(() => {}) : undefined;
+        });
+      });
+    },
+
+    // The 16-pixel strike of the font, made when the site was built: white
+    // glyphs on clear pixels, without anti-aliasing.
+    loadFont: async function() {
+      try {
+        const loaded = await Promise.all([
+          fetch('font.json').then(r => r.json()),
+          fetch('font.png').then(r => r.blob()).then(b => createImageBitmap(b))]);
+        const metrics = loaded[0], picture = loaded[1];
+        Pelmora.glyphs = new Map(Object.entries(metrics.glyphs));
+        Pelmora.fontHeight = metrics.height;
+        Pelmora.font = Pelmora.context(picture.width, picture.height, false);
+        Pelmora.font.drawImage(picture, 0, 0);
+      } catch (e) {
+        Pelmora.font = null;  // the game plays on; its texts are not drawn
+      }
+    },
+
+    fontIn: function(r, g, b) {
+      const key = (r << 16) | (g << 8) | b;
+      let coloured = Pelmora.colouredFonts.get(key);
+      if (!coloured) {
+        const source = Pelmora.font.canvas;
+        coloured = Pelmora.context(source.width, source.height, false);
+        coloured.drawImage(source, 0, 0);
+        coloured.globalCompositeOperation = 'source-in';
+        coloured.fillStyle = `rgb(${r},${g},${b})`;
+        coloured.fillRect(0, 0, source.width, source.height);
+        Pelmora.colouredFonts.set(key, coloured);
+      }
+      return coloured.canvas;
+    },
+
+    // A copy of a picture with the tint applied once, made on first use and
+    // kept; channels are scaled as the desktop scales them.
+    tinted: function(picture, r, g, b) {
+      const source = Pelmora.pictures[picture];
+      if (r === 255 && g === 255 && b === 255) return source;
+      const key = `${picture}:${r},${g},${b}`;
+      let copy = Pelmora.tintedCopies.get(key);
+      if (!copy) {
+        const context = Pelmora.context(source.width, source.height, false);
+        const pixels = source.getContext('2d').getImageData(0, 0, source.width, source.height);
+        const p = pixels.data;
+        for (let i = 0; i < p.length; i += 4) {
+          p[i] = (p[i] * r / 255) | 0;
+          p[i + 1] = (p[i + 1] * g / 255) | 0;
+          p[i + 2] = (p[i + 2] * b / 255) | 0;
+        }
+        context.putImageData(pixels, 0, 0);
+        copy = context.canvas;
+        Pelmora.tintedCopies.set(key, copy);
+      }
+      return copy;
+    },
+
+    // A plain 32-bit BMP's fourth byte is reserved, and may hold anything;
+    // browsers may take it for alpha. Such a picture is handed over with
+    // masks that leave it out (a V3 header, BI_BITFIELDS, no alpha mask).
+    withoutReservedByte: function(bytes) {
+      const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+      if (bytes.length < 54 || view.getUint16(0, true) !== 0x4D42 || view.getUint32(14, true) !== 40 ||
+          view.getUint16(28, true) !== 32 || view.getUint32(30, true) !== 0) {
+        return bytes;
+      }
+      const masks = new Uint8Array(16);
+      new DataView(masks.buffer).setUint32(0, 0x00FF0000, true);
+      new DataView(masks.buffer).setUint32(4, 0x0000FF00, true);
+      new DataView(masks.buffer).setUint32(8, 0x000000FF, true);
+      const out = new Uint8Array(bytes.length + 16);
+      out.set(bytes.subarray(0, 54), 0);
+      out.set(masks, 54);
+      out.set(bytes.subarray(54), 70);
+      const header = new DataView(out.buffer);
+      header.setUint32(2, out.length, true);
+      header.setUint32(10, view.getUint32(10, true) + 16, true);
+      header.setUint32(14, 56, true);
+      header.setUint32(30, 3, true);
+      return out;
+    },
+  },
+
+  pelmora_web_start__deps: ['$Pelmora'],
+  pelmora_web_start: function(caption) {
+    return Asyncify.handleAsync(async () => {
+      if (!(await Pelmora.lock())) {
+        Pelmora.say('Pelmora is already being played in another tab of this site. ' +
+                    'It plays here once that tab is closed and this page is loaded again.');
+        return -1;
+      }
+      document.title = UTF8ToString(caption);
+      const canvas = document.getElementById('screen');
+      Pelmora.screen = canvas.getContext('2d', {alpha: false});
+      Pelmora.back = Pelmora.context(640, 480, true);
+      Pelmora.target = Pelmora.screen;
+      Pelmora.pictures = [];
+      Pelmora.requests = new Map();
+      Pelmora.nextRequest = 0;
+      Pelmora.tintedCopies = new Map();
+      Pelmora.colouredFonts = new Map();
+      Pelmora.keyCodes = new Map();
+      Pelmora.held = new Uint8Array(256);
+      Pelmora.ended = false;
+      await Pelmora.loadFont();
+
+      Pelmora.onKey = event => {
+        if (Pelmora.ended) return;
+        const scanCode = Pelmora.keyCodes.get(event.code);
+        if (scanCode) Pelmora.held[scanCode] = event.type === 'keydown' ? 1 : 0;
+        if (Pelmora.GAME_KEYS.includes(event.code)) event.preventDefault();
+      };
+      Pelmora.onAway = () => Pelmora.releaseAllKeys();
+      window.addEventListener('keydown', Pelmora.onKey);
+      window.addEventListener('keyup', Pelmora.onKey);
+      // A key let go while the page had no focus never comes up here.
+      window.addEventListener('blur', Pelmora.onAway);
+      document.addEventListener('visibilitychange', Pelmora.onAway);
+      canvas.focus();
+      Pelmora.say('');
+      return 0;
+    });
+  },
+
+  pelmora_web_select_back_buffer__deps: ['$Pelmora'],
+  pelmora_web_select_back_buffer: function() {
+    Pelmora.target = Pelmora.back;
+  },
+
+  pelmora_web_end__deps: ['$Pelmora'],
+  pelmora_web_end: function() {
+    Pelmora.ended = true;
+    window.removeEventListener('keydown', Pelmora.onKey);
+    window.removeEventListener('keyup', Pelmora.onKey);
+    Pelmora.pictures = [];
+    Pelmora.tintedCopies = new Map();
+    Pelmora.say('The game has ended. Load the page again to play again.');
+  },
+
+  pelmora_web_active__deps: ['$Pelmora'],
+  pelmora_web_active: function() {
+    return Pelmora.active() ? 1 : 0;
+  },
+
+  pelmora_web_wait_until_active__deps: ['$Pelmora'],
+  pelmora_web_wait_until_active: function() {
+    return Asyncify.handleAsync(() => new Promise(resolve => {
+      const check = () => {
+        if (!Pelmora.active()) return;
+        window.removeEventListener('focus', check);
+        document.removeEventListener('visibilitychange', check);
+        resolve();
+      };
+      window.addEventListener('focus', check);
+      document.addEventListener('visibilitychange', check);
+    }));
+  },
+
+  pelmora_web_clear__deps: ['$Pelmora'],
+  pelmora_web_clear: function() {
+    Pelmora.target.fillStyle = '#000';
+    Pelmora.target.fillRect(0, 0, 640, 480);
+  },
+
+  pelmora_web_present__deps: ['$Pelmora'],
+  pelmora_web_present: function() {
+    if (Pelmora.target === Pelmora.back) Pelmora.screen.drawImage(Pelmora.back.canvas, 0, 0);
+    // The next animation frame is the display's next vertical blank.
+    return Asyncify.handleAsync(() => new Promise(resolve => requestAnimationFrame(() => resolve())));
+  },
+
+  pelmora_web_set_key__deps: ['$Pelmora'],
+  pelmora_web_set_key: function(code, scanCode) {
+    Pelmora.keyCodes.set(UTF8ToString(code), scanCode);
+  },
+
+  pelmora_web_copy_keys__deps: ['$Pelmora'],
+  pelmora_web_copy_keys: function(keys) {
+    HEAPU8.set(Pelmora.held, keys);
+  },
+
+  pelmora_web_fetch__deps: ['$Pelmora'],
+  pelmora_web_fetch: function(path, start, want, size) {
+    return Asyncify.handleAsync(async () => {
+      let bytes;
+      try {
+        const response = await fetch(UTF8ToString(path), {cache: 'no-cache'});
+        if (!response.ok) return -1;
+        bytes = new Uint8Array(await response.arrayBuffer());
+      } catch (e) {
+        return -1;
+      }
+      HEAPU8.set(bytes.subarray(0, want), start);
+      HEAPF64[size >> 3] = bytes.length;
+      const request = Pelmora.nextRequest++;
+      Pelmora.requests.set(request, bytes);
+      return request;
+    });
+  },
+
+  pelmora_web_forget__deps: ['$Pelmora'],
+  pelmora_web_forget: function(request) {
+    Pelmora.requests.delete(request);
+  },
+
+  pelmora_web_decode__deps: ['$Pelmora'],
+  pelmora_web_decode: function(request, ownTransparency, width, height) {
+    return Asyncify.handleAsync(async () => {
+      let bytes = Pelmora.requests.get(request);
+      Pelmora.requests.delete(request);
+      if (!ownTransparency) bytes = Pelmora.withoutReservedByte(bytes);
+      let bitmap;
+      try {
+        bitmap = await createImageBitmap(new Blob([bytes]),
+                                         {premultiplyAlpha: 'none', colorSpaceConversion: 'none'});
+      } catch (e) {
+        return -1;  // damaged, or not a picture after all
+      }
+      const context = Pelmora.context(bitmap.width, bitmap.height, false);
+      context.drawImage(bitmap, 0, 0);
+      bitmap.close();
+      if (!ownTransparency) {
+        // A picture without alpha of its own: black is see-through.
+        const pixels = context.getImageData(0, 0, context.canvas.width, context.canvas.height);
+        const p = pixels.data;
+        for (let i = 0; i < p.length; i += 4) p[i + 3] = (p[i] | p[i + 1] | p[i + 2]) === 0 ? 0 : 255;
+        context.putImageData(pixels, 0, 0);
+      }
+      HEAP32[width >> 2] = context.canvas.width;
+      HEAP32[height >> 2] = context.canvas.height;
+      Pelmora.pictures.push(context.canvas);
+      return Pelmora.pictures.length - 1;
+    });
+  },
+
+  pelmora_web_drop_picture__deps: ['$Pelmora'],
+  pelmora_web_drop_picture: function(picture) {
+    Pelmora.pictures[picture] = null;
+  },
+
+  pelmora_web_draw_picture__deps: ['$Pelmora'],
+  pelmora_web_draw_picture: function(picture, sx, sy, w, h, x, y, r, g, b) {
+    if (!Pelmora.pictures[picture]) return;
+    Pelmora.target.drawImage(Pelmora.tinted(picture, r, g, b), sx, sy, w, h, x, y, w, h);
+  },
+
+  pelmora_web_fill_rect__deps: ['$Pelmora'],
+  pelmora_web_fill_rect: function(x, y, w, h, r, g, b) {
+    Pelmora.target.fillStyle = `rgb(${r},${g},${b})`;
+    Pelmora.target.fillRect(x, y, w, h);
+  },
+
+  pelmora_web_draw_text__deps: ['$Pelmora'],
+  pelmora_web_draw_text: function(text, x, y, r, g, b) {
+    if (!Pelmora.font) return;
+    const strike = Pelmora.fontIn(r, g, b);
+    for (const character of UTF8ToString(text)) {
+      const glyph = Pelmora.glyphs.get(character);
+      const wide = character.codePointAt(0) > 0x7F;
+      if (glyph) {
+        // (No destructuring: the minifier of Debian's Emscripten drops it.)
+        const left = glyph[0], advance = glyph[1];
+        Pelmora.target.drawImage(strike, left, 0, advance, Pelmora.fontHeight, x, y, advance, Pelmora.fontHeight);
+        x += advance;
+      } else {
+        x += wide ? 16 : 8;  // a character the strike does not hold leaves its cell empty
+      }
+    }
+  },
+
+  pelmora_web_clock_offset: function() {
+    return Math.floor(Math.random() * 0x80000000);
+  },
+
+  pelmora_web_message_box__deps: ['$Pelmora'],
+  pelmora_web_message_box: function(text, caption) {
+    return Asyncify.handleAsync(() => new Promise(resolve => {
+      const box = document.getElementById('message-box');
+      box.querySelector('.caption').textContent = UTF8ToString(caption);
+      box.querySelector('.text').textContent = UTF8ToString(text);
+      box.addEventListener('close', () => resolve(), {once: true});
+      box.showModal();
+    }));
+  },
+});

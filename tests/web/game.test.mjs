@@ -1,0 +1,196 @@
+// The browser's version as a player meets it: the page, real key events,
+// canvas pixels. The rules themselves are tested natively; these tests
+// cover what can break on the way to the page.
+
+import assert from 'node:assert/strict';
+import {after, before, test} from 'node:test';
+
+import {
+  BACK, BLACK, CASTLE, CURSOR, ENEMIES, LABELS, PICTURES, TITLE, WEIGHTS, WHITE, bmp, fixturePictures, framesRun,
+  half, launchBrowser, near, openGame, serveSite, sleep,
+} from './harness.mjs';
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser.close(); });
+
+// Each test plays on a site of its own and closes what it opened.
+async function withGame(body, pictures) {
+  const site = await serveSite(pictures);
+  const game = await openGame(browser, site.url);
+  try {
+    await body(game, site);
+    assert.deepEqual(game.errors, [], 'errors in the page');
+  } finally {
+    site.close();
+    if (!game.page.isClosed()) await game.page.close();
+  }
+}
+
+const cursorX = s => s.columns(CURSOR, 8)[0];
+const enemyColumns = (s, kind = 0) => s.columns(ENEMIES[kind], 370);
+const startPlay = async game => {
+  await game.press('KeyZ');
+  return game.waitFor(s => near(s.at(300, 5), BACK), 3000);
+};
+
+test('the title: the darkened field, the title picture through whose black it shows, the frame rate', async () => {
+  await withGame(async game => {
+    const s = await game.waitFor(framesRun, 3000);
+    assert.ok(near(s.at(300, 5), half(BACK)), `${s.at(300, 5)}`);
+    assert.ok(near(s.at(600, 50), half(CASTLE)));
+    assert.deepEqual(s.at(300, 150), TITLE, 'the title picture at full brightness');
+    assert.ok(near(s.at(100, 150), half(BACK)), 'black in the title picture is see-through');
+    assert.equal(s.count(WHITE, 0, 0, 560, 460, 0), 0, 'no other text');
+    assert.equal(await game.page.title(), 'Pelmora');
+
+    // X and the arrows do nothing there; Z starts a game.
+    await game.hold(['KeyX', 'ArrowLeft', 'ArrowRight'], 300);
+    assert.ok(near((await game.shot()).at(300, 5), half(BACK)));
+    const play = await startPlay(game);
+    assert.deepEqual(play.at(600, 50), CASTLE);
+    assert.equal(cursorX(play), 0);
+    assert.deepEqual(play.at(40, 410), LABELS[0]);
+    assert.deepEqual(play.at(40, 440), LABELS[1]);
+    assert.equal(play.barLength(410), 200);
+    assert.equal(play.barLength(440), 200);
+  });
+});
+
+test('play: the marker with and without X, a weight under it, the first enemy, the castle bar', async () => {
+  await withGame(async game => {
+    await game.waitFor(framesRun, 3000);
+    await startPlay(game);
+    const started = Date.now();
+
+    await game.hold(['ArrowRight'], 1000);
+    const slow = cursorX(await game.shot());
+    assert.ok(slow >= 40 && slow <= 80, `one pixel a frame for a second: ${slow}`);
+    await game.hold(['KeyX', 'ArrowRight'], 1000);
+    const fast = cursorX(await game.shot()) - slow;
+    assert.ok(fast > 2.5 * 40, `three pixels a frame with X: ${fast}`);
+    const scrolled = await game.page.evaluate(() => [window.scrollX, window.scrollY]);
+    assert.deepEqual(scrolled, [0, 0], 'the arrows do not scroll the page');
+
+    await game.press('KeyZ');
+    const s = await game.shot();
+    const weight = [];
+    for (let x = 0; x < 640; ++x) {
+      for (let y = 0; y < 200; y += 2) if (near(s.at(x, y), WEIGHTS[2], 0)) { weight.push(x); break; }
+    }
+    assert.equal(weight[0], slow + fast - 24, 'a heavy weight falls under the marker');
+    assert.equal(weight.length, 64);
+    assert.ok(s.barLength(440) < 200, 'the drop took from the gauge');
+
+    // The first enemy comes in the fifth second of play, on the ground row.
+    while (Date.now() - started < 4600) {
+      assert.deepEqual(enemyColumns(await game.shot()), [], 'no enemy before the fifth second');
+      await sleep(300);
+    }
+    const entered = await game.waitFor(s => enemyColumns(s).length > 0, 2000);
+    assert.ok(Date.now() - started < 6600);
+    assert.equal(entered.count(ENEMIES[0], 0, 0, 640, 336), 0);
+
+    // It reaches the castle four seconds later and takes 3 of its 100.
+    const hit = await game.waitFor(s => s.barLength(410) < 200, 6000);
+    assert.equal(hit.barLength(410), 194);
+  });
+});
+
+test('a whole idle game: the castle falls, the darkened result with the record, Z back to the title', async () => {
+  await withGame(async game => {
+    await game.waitFor(framesRun, 3000);
+    await startPlay(game);
+    const result = await game.waitFor(s => near(s.at(300, 5), half(BACK)), 150000, 500);
+    assert.ok(near(result.at(600, 50), half(CASTLE)), 'the castle, darkened');
+    assert.ok(result.count(WHITE, 10, 10, 110, 27, 0) > 30, 'the record, in white at full brightness');
+    assert.ok(near(result.at(100, 412), half(BACK)), 'no bars');
+    assert.equal(cursorX(result), undefined, 'no marker');
+
+    await sleep(1200);
+    await game.press('KeyZ');
+    await game.waitFor(s => near(s.at(300, 150), TITLE, 0), 3000);
+    const again = await startPlay(game);
+    assert.equal(again.barLength(410), 200, 'the castle is whole again');
+    assert.equal(cursorX(again), 0);
+
+    const stored = await game.page.evaluate(async () => ({
+      local: localStorage.length,
+      session: sessionStorage.length,
+      cookie: document.cookie,
+      databases: (await indexedDB.databases()).length,
+      caches: (await caches.keys()).length,
+    }));
+    assert.deepEqual(stored, {local: 0, session: 0, cookie: '', databases: 0, caches: 0}, 'nothing is stored');
+  });
+});
+
+test('a hidden tab runs no frame, and the game resumes where it stood', async () => {
+  await withGame(async game => {
+    await game.waitFor(framesRun, 3000);
+    await startPlay(game);
+    await game.waitFor(s => enemyColumns(s).length > 0, 8000);
+    const other = await browser.newPage();  // the game's tab goes to the background
+    try {
+      assert.equal(await game.page.evaluate(() => document.visibilityState), 'hidden');
+      const standing = enemyColumns(await game.shot())[0];
+      await sleep(1500);
+      assert.equal(enemyColumns(await game.shot())[0], standing, 'no frame ran');
+      await game.page.bringToFront();
+      await sleep(400);
+      const moved = enemyColumns(await game.shot())[0] - standing;
+      assert.ok(moved > 0 && moved < 2.5 * 40, `resumed where it stood: moved ${moved}`);
+    } finally {
+      await other.close();
+    }
+  });
+});
+
+test('a second tab of the site is refused while the first plays on', async () => {
+  await withGame(async (game, site) => {
+    await game.waitFor(framesRun, 3000);
+    const second = await openGame(browser, site.url);
+    try {
+      await sleep(1000);
+      assert.match(await second.status(), /already being played in another tab/);
+      assert.equal((await second.shot()).count(BLACK, 0, 0, 640, 480, 0), 640 * 480, 'no game in it');
+      await game.page.bringToFront();
+      await startPlay(game);
+
+      // The lock goes with the first tab.
+      await game.page.close();
+      await second.page.reload({waitUntil: 'load'});
+      await second.page.bringToFront();
+      const s = await second.waitFor(framesRun, 3000);
+      assert.ok(near(s.at(300, 5), half(BACK)));
+      assert.equal(await second.status(), '');
+    } finally {
+      await second.page.close();
+    }
+  });
+});
+
+test('missing and damaged pictures are not drawn, and the game plays on', async () => {
+  const good = fixturePictures();
+  const damage = {
+    missing: () => null,
+    truncated: bytes => bytes.subarray(0, bytes.length >> 1),
+    'random bytes': () => Buffer.from(Array.from({length: 4000}, (_, i) => (i * 7919) & 0xFF)),
+    'header kept, body noise': bytes => Buffer.concat([bytes.subarray(0, 60), Buffer.alloc(4000, 0x5A)]),
+    'another kind': () => Buffer.from('GIF89a\x01\x00\x01\x00\x80\x00\x00', 'latin1'),
+    'a text file': () => Buffer.from('not a picture\n'.repeat(10)),
+    'a picture past the size bound': () => bmp(1, 1, () => BLACK).fill(0x7F, 18, 26),
+  };
+  for (const [what, spoil] of Object.entries(damage)) {
+    const pictures = Object.fromEntries(PICTURES.map(name => [name, spoil(good[name])]));
+    await withGame(async game => {
+      const s = await game.waitFor(framesRun, 3000);
+      assert.equal(s.count(BLACK, 0, 0, 640, 450, 0), 640 * 450, `${what}: nothing drawn but the text`);
+      await game.press('KeyZ');
+      await sleep(500);
+      const play = await game.shot();
+      assert.ok(framesRun(play), `${what}: frames go on`);
+      assert.equal(play.barLength(410), 200, `${what}: the game runs`);
+    }, pictures);
+  }
+});
