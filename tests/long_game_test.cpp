@@ -1,18 +1,9 @@
 // Hours of play through the real frame loop, with a scripted player that
 // moves and drops weights: nothing fails, nothing is kept that should not
 // be, and memory does not grow with time.
-#include <malloc.h>
-
 #include <algorithm>
 
 #include "tests/support/game_test_support.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-size_t HeapInUse() { return __sanitizer_get_current_allocated_bytes(); }
-#else
-size_t HeapInUse() { return mallinfo2().uordblks; }
-#endif
 
 namespace {
 
@@ -26,8 +17,8 @@ TEST(LongGameTest, TwoHoursOfPlayKeepMemoryFlat) {
     long long playFrames = 0;
     int games = 0;
     size_t mostActors = 0;
-    std::vector<size_t> heapOnTitle;  // at the start of each visit to the title
-    heapOnTitle.reserve(10000);       // so that its own growth is not measured
+    std::vector<long long> heapOnTitle;  // at the start of each visit to the title
+    heapOnTitle.reserve(10000);          // so that its own growth is not measured
     bool wasActive = false;
     int titleFrames = 0;
 
@@ -36,7 +27,7 @@ TEST(LongGameTest, TwoHoursOfPlayKeepMemoryFlat) {
         if (!play.playActive) {
             if (wasActive) ++games;
             wasActive = false;
-            if (++titleFrames == 3) heapOnTitle.push_back(HeapInUse());
+            if (++titleFrames == 3) heapOnTitle.push_back(AllocationsLive());
             if (titleFrames % 10 == 5) keys[KEY_Z] = 1;
         } else {
             wasActive = true;
@@ -61,12 +52,11 @@ TEST(LongGameTest, TwoHoursOfPlayKeepMemoryFlat) {
     EXPECT_GT(games, 10) << "the castle fell and games began again";
     EXPECT_LT(mostActors, 200u);
 
-    // Every visit to the title finds the heap as the first one left it: no
-    // game leaves anything behind.
+    // Every visit to the title finds as many allocations live as the first
+    // one left: no game leaves anything behind.
     ASSERT_GT(heapOnTitle.size(), 10u);
     const auto [least, most] = std::minmax_element(heapOnTitle.begin() + 1, heapOnTitle.end());
-    EXPECT_EQ(*most - *least, 0u) << "heap in use on the title, from " << *least << " to " << *most
-                                  << " bytes";
+    EXPECT_EQ(*most - *least, 0) << "allocations live on the title, from " << *least << " to " << *most;
     RecordProperty("games", games);
     RecordProperty("hours_of_play", std::to_string(playFrames / static_cast<double>(FRAMES_PER_HOUR)));
 }

@@ -3,6 +3,9 @@
 #   play      building and running the game on the desktop
 #   web       building the browser's version
 #   web-test  that, and playing it in headless Chromium
+#   windows   cross-building the game for Windows (and its libraries from
+#             Debian's source packages)
+#   windows-test  that, and playing it under Wine
 #   test      everything every test uses
 set -eu
 what=${1:-play}
@@ -15,6 +18,9 @@ desktop_test="libgtest-dev libbenchmark-dev zlib1g-dev fontconfig fonts-dejavu-c
   desktop-file-utils appstream dpkg-dev file"
 web="cmake ninja-build emscripten python3 python3-pil fonts-vlgothic"
 web_test="$web chromium fonts-ipafont-gothic"
+windows="cmake ninja-build pkg-config dpkg-dev g++-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev
+  libgtest-dev nsis fonts-vlgothic"
+windows_test="$windows wine wine64 xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3"
 # npm comes with Debian's Node; a Node from elsewhere brings its own, and
 # Debian's npm would conflict with it.
 if ! command -v npm >/dev/null 2>&1 && [ ! -e /usr/lib/node_modules/npm/bin/npm-cli.js ]; then
@@ -25,8 +31,10 @@ case "$what" in
   play) packages=$desktop ;;
   web) packages=$web ;;
   web-test) packages=$web_test ;;
-  test) packages="$desktop $desktop_test $web_test" ;;
-  *) echo "install-deps.sh: play, web, web-test or test" >&2; exit 2 ;;
+  windows) packages=$windows ;;
+  windows-test) packages=$windows_test ;;
+  test) packages="$desktop $desktop_test $web_test $windows_test" ;;
+  *) echo "install-deps.sh: play, web, web-test, windows, windows-test or test" >&2; exit 2 ;;
 esac
 
 if [ "$(id -u)" -eq 0 ]; then

@@ -6,7 +6,8 @@
 #  2. the headless suite again under AddressSanitizer, LeakSanitizer and
 #     UndefinedBehaviorSanitizer;
 #  3. a bounded fuzzing run of picture loading;
-#  4. the browser's version, built and played in headless Chromium.
+#  4. the browser's version, built and played in headless Chromium;
+#  5. the Windows build, cross-built and tested under Wine.
 set -eu
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh test
@@ -26,4 +27,5 @@ cmake --build build-asan --target game_tests frame_allocation_tests platform_tes
 ./tools/fuzz-pictures.sh 60 build-fuzz
 
 ./tools/web-tests.sh
+./tools/windows-tests.sh
 echo "All tests passed."

@@ -100,7 +100,7 @@ int StartPlatform() {
     SDL_SetHint(SDL_HINT_APP_NAME, "pelmora");
     // The window's class names the desktop entry, whatever the binary is
     // called, so the menu's icon shows for the running game.
-    setenv("SDL_VIDEO_X11_WMCLASS", "pelmora", 0);
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", "pelmora", 0);
     // The window surface is drawn by the CPU when the software path is taken;
     // without this SDL would put an OpenGL renderer behind it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

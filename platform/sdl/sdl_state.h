@@ -117,9 +117,9 @@ struct DecodedPicture {
 };
 DecodedPicture DecodePictureFile(const char* path);
 
-// posix_picture_file.cpp: a regular file opened for reading, without
-// blocking on anything else; nullptr for a missing file or anything that is
-// not a regular file.
+// posix_picture_file.cpp, win_picture_file.cpp: a regular file opened for
+// reading, without blocking on anything else; nullptr for a missing file or
+// anything that is not a regular file.
 SDL_RWops* OpenPictureFile(const char* path);
 
 // sdl_picture_upload.cpp: the picture in its drawing path's form, with its
@@ -144,8 +144,9 @@ void ReleaseTintedCopies();
 bool OpenDefaultFont();
 void ReleaseText();
 
-// fontconfig_font_search.cpp: the default font's file is looked for while
-// the window opens; WaitForFontSearch gives the answer (nullptr for none).
+// fontconfig_font_search.cpp, win_font_search.cpp: the default font's file
+// is looked for while the window opens; WaitForFontSearch gives the answer
+// (nullptr for none).
 struct FontFile {
     std::string path;
     int index = 0;
@@ -156,19 +157,21 @@ const FontFile* WaitForFontSearch();
 // sdl_keys.cpp: DirectInput scan code for an SDL scancode, 0 for none.
 int DirectInputScanCode(SDL_Scancode scancode);
 
-// x11_window_loss.cpp: a window destroyed under the game ends it normally.
+// x11_window_loss.cpp, win_window_loss.cpp: a window destroyed under the
+// game ends it normally.
 void EndOnLostWindow();
 void CheckWindowStillThere();
 
-// posix_single_copy_lock.cpp: false when a copy of the game already runs
-// for this user (it has been asked to come to the front).
+// posix_single_copy_lock.cpp, win_single_copy_lock.cpp: false when a copy of
+// the game already runs for this user (it has been asked to come to the
+// front).
 bool AcquireSingleCopyLock();
 void ReleaseSingleCopyLock();
 // True when another copy was started since the last call.
 bool AnotherCopyKnocked();
 
-// posix_quiet_output.cpp: while one of these lives, with the log switched
-// off, nothing reaches standard error.
+// posix_quiet_output.cpp, win_quiet_output.cpp: while one of these lives,
+// with the log switched off, nothing reaches standard error.
 class QuietStandardError {
 public:
     QuietStandardError();
@@ -180,6 +183,6 @@ private:
     int saved_ = -1;
 };
 
-// posix_hang_up.cpp: a hang-up ends the game like a close.
+// posix_hang_up.cpp, win_hang_up.cpp: a hang-up ends the game like a close.
 void EndOnHangUp();
 bool HungUp();

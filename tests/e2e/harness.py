@@ -7,6 +7,7 @@ half-brightness tint, can be told from a single pixel.
 """
 
 import os
+import shlex
 import shutil
 import signal
 import struct
@@ -21,6 +22,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from xsession import XSession  # noqa: E402
 
 GAME = os.environ.get("PELMORA_BINARY", "")
+# What runs the game, if anything does: "wine" for the Windows build.
+RUNNER = shlex.split(os.environ.get("PELMORA_RUNNER", ""))
 
 # Fixture colours, and what the half tint (128/255) makes of them.
 BACK = (200, 120, 40)
@@ -103,7 +106,7 @@ class Game:
         self.x = x
         env = dict(x.env)
         env.update(extra_env or {})
-        self.process = subprocess.Popen([binary or GAME], cwd=folder, env=env,
+        self.process = subprocess.Popen(RUNNER + [binary or GAME], cwd=folder, env=env,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.window = None
 
@@ -149,6 +152,8 @@ class Game:
         if self.running():
             self.process.send_signal(signal.SIGKILL)
             self.process.wait()
+        for pipe in (self.process.stdout, self.process.stderr):
+            pipe.close()
 
 
 class Screen:

@@ -1,7 +1,5 @@
 // A live and a result frame of the real game on the real SDL layer, with
 // small flat-coloured pictures, read back pixel by pixel.
-#include <unistd.h>
-
 #include "play/play.h"
 #include "play/play_state.h"
 #include "shell/shell.h"
@@ -39,19 +37,17 @@ protected:
                      [](int x, int) { return ENEMY[x / 64]; });
         WritePicture("image/gauge.png", PictureFormat::PngRgba, 160, 24,
                      [](int x, int) { return LABEL[x / 80]; });
-        char here[4096];
-        ASSERT_NE(getcwd(here, sizeof here), nullptr);
-        previousFolder = here;
-        ASSERT_EQ(chdir(ScratchPath("").c_str()), 0);
+        previousFolder = std::filesystem::current_path();
+        std::filesystem::current_path(ScratchPath(""));
         ASSERT_EQ(InitGame(images), 0);  // the platform already runs: loads only
         play = PlayState{};
     }
     void TearDown() override {
         TearDownPlay();
-        ASSERT_EQ(chdir(previousFolder.c_str()), 0);
+        std::filesystem::current_path(previousFolder);
     }
 
-    std::string previousFolder;
+    std::filesystem::path previousFolder;
     ImageSet images{};
 };
 

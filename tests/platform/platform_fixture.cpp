@@ -2,13 +2,13 @@
 
 #include <SDL_image.h>
 #include <stdlib.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -110,9 +110,11 @@ std::string KeyedPngBytes(int w, int h, const PixelFn& colour, bool palette) {
 class SdlEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        char folder[] = "/tmp/pelmora-platform-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        scratchFolder = folder;
+        std::random_device random;
+        const auto folder =
+            std::filesystem::temp_directory_path() / ("pelmora-platform-" + std::to_string(random()));
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+        scratchFolder = folder.generic_string();
         SelectBackBuffer();
     }
     void TearDown() override {
@@ -230,13 +232,13 @@ void PlatformTest::SetUp() {
 
 int main(int argc, char** argv) {
     // Headless unless the environment asks for a driver by name.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ::testing::InitGoogleTest(&argc, argv);
     const std::string pathOption = "--drawing-path=";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.rfind(pathOption, 0) == 0)
-            setenv("SDL_RENDER_DRIVER", arg.substr(pathOption.size()).c_str(), 1);
+            SDL_setenv("SDL_RENDER_DRIVER", arg.substr(pathOption.size()).c_str(), 1);
     }
     // Started here rather than in the environment: a platform that cannot
     // start must fail the run, not skip every test.

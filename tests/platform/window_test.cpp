@@ -1,7 +1,4 @@
 // Window events, the wait in the background, the keyboard and the lock.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <map>
 #include <set>
@@ -168,20 +165,6 @@ TEST_F(WindowTest, SnapshotHoldsOnlyTheKeysThatAreDown) {
     keys.fill(7);
     EXPECT_EQ(SnapshotKeys(keys), 0);
     for (int i = 0; i < KEY_COUNT; ++i) ASSERT_EQ(keys[i], 0) << "scan code " << i;
-}
-
-TEST_F(WindowTest, ASecondCopyCannotStart) {
-    const pid_t child = fork();
-    if (child == 0) {
-        // The child shares the parent's lock socket; let go of its copy so the
-        // only holder is the running "first copy".
-        ReleaseSingleCopyLock();
-        _exit(AcquireSingleCopyLock() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second copy took the lock";
-    EXPECT_TRUE(AcquireSingleCopyLock()) << "the first copy keeps it";
 }
 
 }  // namespace

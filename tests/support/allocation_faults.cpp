@@ -10,6 +10,7 @@
 namespace {
 
 long long allocationsMade = 0;
+long long allocationsFreed = 0;
 int objectsBeforeFailure = -1;
 int entriesBeforeFailure = -1;
 
@@ -26,6 +27,7 @@ bool FailsNow(int& before) {
 }  // namespace
 
 long long AllocationsMade() { return allocationsMade; }
+long long AllocationsLive() { return allocationsMade - allocationsFreed; }
 void FailGameAllocationAfter(int count) { objectsBeforeFailure = count; }
 void FailListEntryAfter(int count) { entriesBeforeFailure = count; }
 void ClearAllocationFaults() { objectsBeforeFailure = entriesBeforeFailure = -1; }
@@ -43,5 +45,8 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     return std::malloc(size == 0 ? 1 : size);
 }
 
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    if (p != nullptr) ++allocationsFreed;
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }

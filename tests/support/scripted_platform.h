@@ -83,3 +83,5 @@ void FailGameAllocationAfter(int count);
 void FailListEntryAfter(int count);
 void ClearAllocationFaults();
 long long AllocationsMade();
+// Made and not yet freed.
+long long AllocationsLive();
