@@ -18,6 +18,7 @@ namespace {
 struct PictureFile {
     SDL_RWops* file;
     Sint64 size;
+    Sint64 at = 0;  // where the next read begins, kept here: no system call to ask
 };
 
 // A reading source over the file for the decoders. The PNG decoder reads
@@ -32,25 +33,52 @@ size_t SDLCALL ReadPicture(SDL_RWops* rw, void* to, size_t size, size_t count) {
     auto* f = static_cast<PictureFile*>(rw->hidden.unknown.data1);
     if (size == 0 || count == 0) return 0;
     const size_t wanted = size * count;
-    const Sint64 at = SDL_RWtell(f->file);
-    const size_t left = at < 0 || at >= f->size ? 0 : static_cast<size_t>(f->size - at);
+    // A decoder skipping a chunk that claims gigabytes reads the padding in
+    // small pieces: past the end, no system call is made at all.
+    const size_t readable =
+        std::min(wanted, f->at >= f->size ? size_t{0} : static_cast<size_t>(f->size - f->at));
     size_t got = 0;
-    while (got < std::min(wanted, left)) {
-        const size_t n =
-            SDL_RWread(f->file, static_cast<unsigned char*>(to) + got, 1, std::min(wanted, left) - got);
+    while (got < readable) {
+        const size_t n = SDL_RWread(f->file, static_cast<unsigned char*>(to) + got, 1, readable - got);
         if (n == 0) break;
         got += n;
     }
+    f->at += static_cast<Sint64>(wanted);
     std::memset(static_cast<unsigned char*>(to) + got, 0xFF, wanted - got);
     return got / size;
 }
 
 Sint64 SDLCALL SeekPicture(SDL_RWops* rw, Sint64 offset, int whence) {
-    return SDL_RWseek(static_cast<PictureFile*>(rw->hidden.unknown.data1)->file, offset, whence);
+    auto* f = static_cast<PictureFile*>(rw->hidden.unknown.data1);
+    const Sint64 to = whence == RW_SEEK_SET   ? offset
+                      : whence == RW_SEEK_CUR ? f->at + offset
+                                              : f->size + offset;
+    if (to < 0) return -1;
+    // Within the file the file follows; past its end only the count moves.
+    if (SDL_RWseek(f->file, std::min(to, f->size), RW_SEEK_SET) < 0) return -1;
+    f->at = to;
+    return to;
 }
 
 Sint64 SDLCALL SizeOfPicture(SDL_RWops* rw) {
     return static_cast<PictureFile*>(rw->hidden.unknown.data1)->size;
+}
+
+// Every chunk of a PNG lies within the file, up to its end chunk. libpng
+// reads through a chunk it skips to the end, and one that claims gigabytes
+// past the end of a small file would keep it reading padding for seconds.
+bool PngChunksFitTheFile(const PictureFile& picture) {
+    for (Sint64 at = 8; at + 12 <= picture.size;) {
+        unsigned char head[8];
+        if (SDL_RWseek(picture.file, at, RW_SEEK_SET) != at || SDL_RWread(picture.file, head, 1, 8) != 8) {
+            return false;
+        }
+        const Sint64 length = (Sint64{head[0]} << 24) | (head[1] << 16) | (head[2] << 8) | head[3];
+        if (at + 12 + length > picture.size) return false;
+        if (std::memcmp(head + 4, "IEND", 4) == 0) return true;
+        at += 12 + length;
+    }
+    return false;
 }
 
 size_t SDLCALL NoWriting(SDL_RWops*, const void*, size_t, size_t) { return 0; }
@@ -66,7 +94,9 @@ DecodedPicture DecodePictureFile(const char* path) {
     std::vector<unsigned char> start(PICTURE_HEADER_BYTES);
     start.resize(SDL_RWread(picture.file, start.data(), 1, start.size()));
     const PictureHeader header = ReadPictureHeader(start.data(), start.size(), picture.size);
-    if (header.withinBounds && SDL_RWseek(picture.file, 0, RW_SEEK_SET) == 0) {
+    const bool whole = header.kind != PictureKind::Png || PngChunksFitTheFile(picture);
+    if (header.withinBounds && whole && SDL_RWseek(picture.file, 0, RW_SEEK_SET) == 0) {
+        picture.at = 0;
         SDL_RWops source{};
         source.size = SizeOfPicture;
         source.seek = SeekPicture;
