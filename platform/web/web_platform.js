@@ -3,6 +3,8 @@
 // lock that keeps one copy playing, and the error box. The C++ side
 // (platform/web/*.cpp) calls these; the functions marked async return to the
 // browser while they wait (Asyncify) and are listed in ASYNCIFY_IMPORTS.
+// Asyncify calls such a function a second time when the game resumes: all
+// it does belongs inside Asyncify.handleAsync, which runs it only the first.
 
 mergeInto(LibraryManager.library, {
   $Pelmora: {
@@ -23,6 +25,13 @@ mergeInto(LibraryManager.library, {
 
     active: function() {
       return document.visibilityState === 'visible' && document.hasFocus();
+    },
+
+    applyPendingClear: function() {
+      if (!Pelmora.clearPending) return;
+      Pelmora.clearPending = false;
+      Pelmora.target.fillStyle = '#000';
+      Pelmora.target.fillRect(0, 0, 640, 480);
     },
 
     releaseAllKeys: function() {
@@ -68,21 +77,22 @@ mergeInto(LibraryManager.library, {
         coloured.globalCompositeOperation = 'source-in';
         coloured.fillStyle = `rgb(${r},${g},${b})`;
         coloured.fillRect(0, 0, source.width, source.height);
+        coloured = Pelmora.drawable(coloured.canvas, drawn => Pelmora.colouredFonts.set(key, drawn));
         Pelmora.colouredFonts.set(key, coloured);
       }
-      return coloured.canvas;
+      return coloured;
     },
 
     // A copy of a picture with the tint applied once, made on first use and
     // kept; channels are scaled as the desktop scales them.
     tinted: function(picture, r, g, b) {
       const source = Pelmora.pictures[picture];
-      if (r === 255 && g === 255 && b === 255) return source;
+      if (r === 255 && g === 255 && b === 255) return source.drawn;
       const key = `${picture}:${r},${g},${b}`;
       let copy = Pelmora.tintedCopies.get(key);
       if (!copy) {
-        const context = Pelmora.context(source.width, source.height, false);
-        const pixels = source.getContext('2d').getImageData(0, 0, source.width, source.height);
+        const context = Pelmora.context(source.pixels.width, source.pixels.height, false);
+        const pixels = source.pixels.getContext('2d').getImageData(0, 0, source.pixels.width, source.pixels.height);
         const p = pixels.data;
         for (let i = 0; i < p.length; i += 4) {
           p[i] = (p[i] * r / 255) | 0;
@@ -90,10 +100,17 @@ mergeInto(LibraryManager.library, {
           p[i + 2] = (p[i + 2] * b / 255) | 0;
         }
         context.putImageData(pixels, 0, 0);
-        copy = context.canvas;
+        copy = Pelmora.drawable(context.canvas, drawn => Pelmora.tintedCopies.set(key, drawn));
         Pelmora.tintedCopies.set(key, copy);
       }
       return copy;
+    },
+
+    // What drawImage takes fastest: an ImageBitmap, made from the canvas
+    // aside; the canvas serves until it is ready.
+    drawable: function(canvas, ready) {
+      createImageBitmap(canvas).then(ready, () => {});
+      return canvas;
     },
 
     // A plain 32-bit BMP's fourth byte is reserved, and may hold anything;
@@ -143,6 +160,7 @@ mergeInto(LibraryManager.library, {
       Pelmora.keyCodes = new Map();
       Pelmora.held = new Uint8Array(256);
       Pelmora.ended = false;
+      Pelmora.clearPending = false;
       await Pelmora.loadFont();
 
       Pelmora.onKey = event => {
@@ -198,16 +216,23 @@ mergeInto(LibraryManager.library, {
   },
 
   pelmora_web_clear__deps: ['$Pelmora'],
+  // Most frames begin with an opaque background over the whole screen,
+  // which makes the clear work done twice: it waits to see.
   pelmora_web_clear: function() {
-    Pelmora.target.fillStyle = '#000';
-    Pelmora.target.fillRect(0, 0, 640, 480);
+    Pelmora.clearPending = true;
+    if (Pelmora.target === Pelmora.screen) Pelmora.applyPendingClear();
   },
 
   pelmora_web_present__deps: ['$Pelmora'],
   pelmora_web_present: function() {
-    if (Pelmora.target === Pelmora.back) Pelmora.screen.drawImage(Pelmora.back.canvas, 0, 0);
-    // The next animation frame is the display's next vertical blank.
-    return Asyncify.handleAsync(() => new Promise(resolve => requestAnimationFrame(() => resolve())));
+    // Asyncify calls this again when the game resumes, so every effect
+    // belongs inside handleAsync, which runs it once.
+    return Asyncify.handleAsync(() => {
+      Pelmora.applyPendingClear();
+      if (Pelmora.target === Pelmora.back) Pelmora.screen.drawImage(Pelmora.back.canvas, 0, 0);
+      // The next animation frame is the display's next vertical blank.
+      return new Promise(resolve => requestAnimationFrame(() => resolve()));
+    });
   },
 
   pelmora_web_set_key__deps: ['$Pelmora'],
@@ -260,16 +285,28 @@ mergeInto(LibraryManager.library, {
       const context = Pelmora.context(bitmap.width, bitmap.height, false);
       context.drawImage(bitmap, 0, 0);
       bitmap.close();
-      if (!ownTransparency) {
-        // A picture without alpha of its own: black is see-through.
-        const pixels = context.getImageData(0, 0, context.canvas.width, context.canvas.height);
-        const p = pixels.data;
-        for (let i = 0; i < p.length; i += 4) p[i + 3] = (p[i] | p[i + 1] | p[i + 2]) === 0 ? 0 : 255;
+      // Opaque: every pixel covers what lies under it. In a picture without
+      // alpha of its own black is see-through, and nothing else.
+      const pixels = context.getImageData(0, 0, context.canvas.width, context.canvas.height);
+      // A pixel a word, alpha in the top byte (the canvas's bytes are RGBA,
+      // and every browser here is little-endian).
+      const words = new Uint32Array(pixels.data.buffer);
+      let opaque = true;
+      if (ownTransparency) {
+        for (let i = 0; i < words.length && opaque; ++i) opaque = words[i] >>> 24 === 255;
+      } else {
+        for (let i = 0; i < words.length; ++i) {
+          const rgb = words[i] & 0xFFFFFF;
+          words[i] = rgb === 0 ? 0 : rgb | 0xFF000000;
+          if (rgb === 0) opaque = false;
+        }
         context.putImageData(pixels, 0, 0);
       }
       HEAP32[width >> 2] = context.canvas.width;
       HEAP32[height >> 2] = context.canvas.height;
-      Pelmora.pictures.push(context.canvas);
+      const picture = {pixels: context.canvas, drawn: null, opaque};
+      picture.drawn = Pelmora.drawable(context.canvas, drawn => { picture.drawn = drawn; });
+      Pelmora.pictures.push(picture);
       return Pelmora.pictures.length - 1;
     });
   },
@@ -281,18 +318,24 @@ mergeInto(LibraryManager.library, {
 
   pelmora_web_draw_picture__deps: ['$Pelmora'],
   pelmora_web_draw_picture: function(picture, sx, sy, w, h, x, y, r, g, b) {
+    const covered = Pelmora.pictures[picture] && Pelmora.pictures[picture].opaque && x <= 0 && y <= 0 &&
+                    x + w >= 640 && y + h >= 480;
+    if (covered) Pelmora.clearPending = false;
+    Pelmora.applyPendingClear();
     if (!Pelmora.pictures[picture]) return;
     Pelmora.target.drawImage(Pelmora.tinted(picture, r, g, b), sx, sy, w, h, x, y, w, h);
   },
 
   pelmora_web_fill_rect__deps: ['$Pelmora'],
   pelmora_web_fill_rect: function(x, y, w, h, r, g, b) {
+    Pelmora.applyPendingClear();
     Pelmora.target.fillStyle = `rgb(${r},${g},${b})`;
     Pelmora.target.fillRect(x, y, w, h);
   },
 
   pelmora_web_draw_text__deps: ['$Pelmora'],
   pelmora_web_draw_text: function(text, x, y, r, g, b) {
+    Pelmora.applyPendingClear();
     if (!Pelmora.font) return;
     const strike = Pelmora.fontIn(r, g, b);
     for (const character of UTF8ToString(text)) {

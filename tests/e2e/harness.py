@@ -198,10 +198,13 @@ class GameTestCase(unittest.TestCase):
         shutil.rmtree(self.folder, ignore_errors=True)
         shutil.rmtree(self.home, ignore_errors=True)
 
+    # How long a start may take to show its window.
+    window_timeout = 10
+
     def start(self, **kwargs):
         g = Game(self.x, self.folder, **kwargs)
         self.games.append(g)
-        g.wait_for_window()
+        g.wait_for_window(self.window_timeout)
         return g
 
     def wait_until(self, game, test, timeout, every=0.25):

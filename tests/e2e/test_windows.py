@@ -26,6 +26,9 @@ class WindowsTestCase(GameTestCase):
     """The shipped folder copied aside, so that nothing written beside the
     game can go unnoticed; Wine's own files stay in WINEPREFIX."""
 
+    # Wine's first window in a new prefix sets up its fonts and drivers.
+    window_timeout = 60
+
     def setUp(self):
         super().setUp()
         self.shipped = tempfile.mkdtemp(prefix="pelmora-windows-")

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
 import {
-  BACK, BLACK, CASTLE, CURSOR, ENEMIES, LABELS, PICTURES, TITLE, WEIGHTS, WHITE, bmp, fixturePictures, framesRun,
+  BACK, BLACK, CASTLE, CURSOR, ENEMIES, LABELS, PICTURES, TITLE, WEIGHTS, WHITE, barLength, bmp, fixturePictures, framesRun,
   half, launchBrowser, near, openGame, serveSite, sleep,
 } from './harness.mjs';
 
@@ -52,8 +52,8 @@ test('the title: the darkened field, the title picture through whose black it sh
     assert.equal(cursorX(play), 0);
     assert.deepEqual(play.at(40, 410), LABELS[0]);
     assert.deepEqual(play.at(40, 440), LABELS[1]);
-    assert.equal(play.barLength(410), 200);
-    assert.equal(play.barLength(440), 200);
+    assert.equal(barLength(play, 410), 200);
+    assert.equal(barLength(play, 440), 200);
   });
 });
 
@@ -80,7 +80,7 @@ test('play: the marker with and without X, a weight under it, the first enemy, t
     }
     assert.equal(weight[0], slow + fast - 24, 'a heavy weight falls under the marker');
     assert.equal(weight.length, 64);
-    assert.ok(s.barLength(440) < 200, 'the drop took from the gauge');
+    assert.ok(barLength(s, 440) < 200, 'the drop took from the gauge');
 
     // The first enemy comes in the fifth second of play, on the ground row.
     while (Date.now() - started < 4600) {
@@ -92,8 +92,8 @@ test('play: the marker with and without X, a weight under it, the first enemy, t
     assert.equal(entered.count(ENEMIES[0], 0, 0, 640, 336), 0);
 
     // It reaches the castle four seconds later and takes 3 of its 100.
-    const hit = await game.waitFor(s => s.barLength(410) < 200, 6000);
-    assert.equal(hit.barLength(410), 194);
+    const hit = await game.waitFor(s => barLength(s, 410) < 200, 6000);
+    assert.equal(barLength(hit, 410), 194);
   });
 });
 
@@ -111,7 +111,7 @@ test('a whole idle game: the castle falls, the darkened result with the record, 
     await game.press('KeyZ');
     await game.waitFor(s => near(s.at(300, 150), TITLE, 0), 3000);
     const again = await startPlay(game);
-    assert.equal(again.barLength(410), 200, 'the castle is whole again');
+    assert.equal(barLength(again, 410), 200, 'the castle is whole again');
     assert.equal(cursorX(again), 0);
 
     const stored = await game.page.evaluate(async () => ({
@@ -190,7 +190,7 @@ test('missing and damaged pictures are not drawn, and the game plays on', async 
       await sleep(500);
       const play = await game.shot();
       assert.ok(framesRun(play), `${what}: frames go on`);
-      assert.equal(play.barLength(410), 200, `${what}: the game runs`);
+      assert.equal(barLength(play, 410), 200, `${what}: the game runs`);
     }, pictures);
   }
 });

@@ -1,10 +1,10 @@
 // Takes the picture of the browser's version that the README shows: the
 // page with the game's own pictures, a game under way.
-//   node tests/web/screenshot.mjs     (after ./tools/web-tests.sh)
+//   node tools/web/screenshot.mjs     (after ./tools/web-tests.sh)
 import {readdirSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
 
-import {SITE, launchBrowser, openGame, serveSite, sleep} from './harness.mjs';
+import {SITE, launchBrowser, openGame, serveSite, sleep} from './browser.mjs';
 
 const ours = Object.fromEntries(readdirSync(join(SITE, 'image')).map(n => [n, readFileSync(join(SITE, 'image', n))]));
 const site = await serveSite(ours);

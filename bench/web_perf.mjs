@@ -1,0 +1,217 @@
+// Measures the browser's version side by side with a floor page, in one
+// run: the size of what a player downloads, navigation to the first frame
+// shown, CPU of all the browser's processes per second of play, frame
+// intervals and the frame rate the game shows. The floor page is a bare
+// canvas that draws the background each animation frame.
+//   node bench/web_perf.mjs [--seconds 15] [--pairs 3] [--loads 15]
+//   (after ./tools/web-tests.sh, which installs and builds what it needs)
+import {readFileSync, readdirSync} from 'node:fs';
+import {join} from 'node:path';
+import {gzipSync} from 'node:zlib';
+import {parseArgs} from 'node:util';
+
+import {SITE, launchBrowser, serveSite, sleep} from '../tools/web/browser.mjs';
+
+const {values: options} = parseArgs({options: {
+  seconds: {type: 'string', default: '15'}, pairs: {type: 'string', default: '3'}, loads: {type: 'string', default: '15'},
+}});
+const seconds = Number(options.seconds), pairs = Number(options.pairs), loads = Number(options.loads);
+
+// Notes when each frame is shown: the game shows a frame by copying its
+// back canvas onto the page's; the floor draws straight onto it.
+const PROBE = () => {
+  window.presents = [];
+  const draw = CanvasRenderingContext2D.prototype.drawImage;
+  CanvasRenderingContext2D.prototype.drawImage = function(...args) {
+    if (this.canvas.id === 'screen' && (args[0] instanceof HTMLCanvasElement || window.isFloor)) {
+      window.presents.push(performance.now());
+    }
+    return draw.apply(this, args);
+  };
+};
+
+function descendants(root) {
+  const children = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!children.has(parent)) children.set(parent, []);
+      children.get(parent).push(Number(entry));
+    } catch { /* gone meanwhile */ }
+  }
+  const all = [root];
+  for (let i = 0; i < all.length; ++i) all.push(...(children.get(all[i]) || []));
+  return all;
+}
+
+// CPU time of every thread of the browser and its children, in seconds.
+function browserCpu(browser) {
+  let total = 0;
+  for (const pid of descendants(browser.process().pid)) {
+    try {
+      for (const task of readdirSync(`/proc/${pid}/task`)) {
+        total += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
+      }
+    } catch { /* gone meanwhile */ }
+  }
+  return total / 1e9;
+}
+
+// The frame rate the game shows, read from its corner against the font strike.
+async function shownRate(page, strike) {
+  const cells = await page.evaluate(() => {
+    const c = document.getElementById('screen').getContext('2d');
+    return Array.from(c.getImageData(560, 460, 80, 17).data);
+  });
+  let text = '';
+  for (let cell = 0; cell < 10; ++cell) {
+    let best = null, bestMatches = -1;
+    for (const [character, [left, advance]] of strike.glyphs) {
+      if (advance !== 8) continue;
+      let matches = 0;
+      for (let y = 0; y < strike.height; ++y) {
+        for (let x = 0; x < 8; ++x) {
+          const lit = cells[(y * 80 + cell * 8 + x) * 4] > 128;
+          matches += lit === strike.lit(left + x, y);
+        }
+      }
+      if (matches > bestMatches) [best, bestMatches] = [character, matches];
+    }
+    text += best;
+  }
+  const found = /FPS:(\d+\.\d)/.exec(text);
+  return found ? Number(found[1]) : null;
+}
+
+async function loadStrike(browser, url) {
+  const page = await browser.newPage();
+  await page.goto(url + 'font.json');
+  const metrics = JSON.parse(await page.evaluate(() => document.body.innerText));
+  await page.goto(url + 'index.html#no-game');
+  const alpha = await page.evaluate(async () => {
+    const bitmap = await createImageBitmap(await (await fetch('font.png')).blob());
+    const c = document.createElement('canvas');
+    c.width = bitmap.width;
+    c.height = bitmap.height;
+    const context = c.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    return [c.width, Array.from(context.getImageData(0, 0, c.width, c.height).data.filter((_, i) => i % 4 === 3))];
+  });
+  await page.close();
+  return {glyphs: Object.entries(metrics.glyphs), height: metrics.height,
+          lit: (x, y) => alpha[1][y * alpha[0] + x] > 128};
+}
+
+async function run(browser, url, what, strike) {
+  const page = await browser.newPage();
+  await page.setViewport({width: 800, height: 700});
+  await page.evaluateOnNewDocument(PROBE);
+  await page.goto(url + (what === 'floor' ? 'floor.html' : ''), {waitUntil: 'load'});
+  await sleep(2000);
+  const shown = [];
+  if (what === 'game') {
+    await page.keyboard.down('KeyZ');
+    await sleep(100);
+    await page.keyboard.up('KeyZ');
+  }
+  const t0 = await page.evaluate(() => performance.now());
+  const cpu0 = browserCpu(browser), wall0 = Date.now();
+  const end = Date.now() + seconds * 1000;
+  // Both pages get the same keys and reads, so that what the browser spends
+  // on them stands on both sides.
+  for (let step = 0; Date.now() < end; ++step) {
+    const keys = [step % 12 < 6 ? 'ArrowRight' : 'ArrowLeft', ...(step % 3 === 0 ? ['KeyX'] : [])];
+    for (const k of keys) await page.keyboard.down(k);
+    await sleep(350);
+    for (const k of keys) await page.keyboard.up(k);
+    await page.keyboard.down('KeyZ');
+    await sleep(80);
+    await page.keyboard.up('KeyZ');
+    if (step % 4 === 0) {
+      const rate = await shownRate(page, strike);
+      if (what === 'game') shown.push(rate);
+    }
+  }
+  const cpu = 100 * (browserCpu(browser) - cpu0) / ((Date.now() - wall0) / 1000);
+  const presents = (await page.evaluate(() => window.presents)).filter(t => t >= t0);
+  await page.close();
+  const intervals = presents.slice(1).map((t, i) => t - presents[i]).sort((a, b) => a - b);
+  return {
+    cpu,
+    median: intervals[intervals.length >> 1],
+    p99: intervals[Math.floor(0.99 * (intervals.length - 1))],
+    max: intervals[intervals.length - 1],
+    over33: intervals.filter(i => i > 33).length,
+    shown: shown.filter(v => v !== null),
+  };
+}
+
+async function firstFrame(browser, url) {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(PROBE);
+  const times = [];
+  await page.goto(url, {waitUntil: 'load'});  // the first load fills the cache
+  for (let i = 0; i < loads; ++i) {
+    await page.reload({waitUntil: 'load'});
+    await page.waitForFunction(() => window.presents.length > 0);
+    times.push(await page.evaluate(() => window.presents[0]));
+  }
+  await page.close();
+  return times.sort((a, b) => a - b)[times.length >> 1];
+}
+
+const median = values => [...values].sort((a, b) => a - b)[values.length >> 1];
+
+const floorPage = `<!DOCTYPE html><html><head><meta charset="utf-8"><title>floor</title><link rel="icon" href="data:,">
+<style>body{margin:0;display:flex;justify-content:center}canvas{width:640px;height:480px}</style></head>
+<body><canvas id="screen" width="640" height="480"></canvas><script>
+window.isFloor = true;
+const context = document.getElementById('screen').getContext('2d', {alpha: false});
+const back = new Image();
+back.src = 'image/back.bmp';
+back.decode().then(() => { const frame = () => { context.drawImage(back, 0, 0); requestAnimationFrame(frame); };
+                           requestAnimationFrame(frame); });
+</script></body></html>`;
+
+const ours = Object.fromEntries(readdirSync(join(SITE, 'image')).map(n => [n, readFileSync(join(SITE, 'image', n))]));
+const site = await serveSite(ours, {'floor.html': floorPage}, {cache: true});
+const browser = await launchBrowser();
+try {
+  const strike = await loadStrike(browser, site.url);
+  const results = {game: [], floor: []};
+  for (let pair = 0; pair < pairs; ++pair) {
+    for (const what of ['game', 'floor']) {
+      const r = await run(browser, site.url, what, strike);
+      results[what].push(r);
+      console.log(`${what} ${pair + 1}: cpu ${r.cpu.toFixed(1)} %, median ${r.median.toFixed(2)} ms, ` +
+                  `p99 ${r.p99.toFixed(2)} ms, max ${r.max.toFixed(2)} ms, >33 ms ${r.over33}, shown ${r.shown}`);
+    }
+  }
+  const first = await firstFrame(browser, site.url);
+  const size = name => {
+    const bytes = readFileSync(join(SITE, name));
+    return [bytes.length, gzipSync(bytes, {level: 9}).length];
+  };
+  const [wasm, wasmGz] = size('pelmora.wasm'), [js, jsGz] = size('pelmora.js');
+  const row = (label, key, digits) => `| ${label} | ${median(results.game.map(r => r[key])).toFixed(digits)} | ` +
+      `${median(results.floor.map(r => r[key])).toFixed(digits)} |`;
+  const shown = results.game.flatMap(r => r.shown);
+  const cpuGame = median(results.game.map(r => r.cpu)), cpuFloor = median(results.floor.map(r => r.cpu));
+  console.log([
+    '', `| measure | game | floor page |`, '|---|---|---|',
+    `| CPU of the browser's processes, % of one core | ${cpuGame.toFixed(1)} | ${cpuFloor.toFixed(1)} |`,
+    `| CPU against the floor | ${(cpuGame / cpuFloor).toFixed(2)} | 1 |`,
+    row('frame interval median, ms', 'median', 2), row('frame interval 99th percentile, ms', 'p99', 2),
+    row('frame interval maximum, ms', 'max', 2), row('intervals above 33 ms', 'over33', 0),
+    `| frame rate the game shows (median; lowest to highest) | ${median(shown)}; ${Math.min(...shown)} to ` +
+        `${Math.max(...shown)} | - |`,
+    '', `pelmora.wasm ${wasm} bytes (${wasmGz} gzipped), pelmora.js ${js} (${jsGz} gzipped): ` +
+        `${wasm + js} bytes, ${wasmGz + jsGz} gzipped.`,
+    `Navigation to the first frame shown, cached: ${first.toFixed(0)} ms (median of ${loads} loads).`,
+  ].join('\n'));
+} finally {
+  await browser.close();
+  site.close();
+}

@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""Measures the Windows build under Wine beside a floor program built the
+same way (bench/floor.cpp, cross-built: clear, copy the background, present,
+16 ms pacing), in one run under Xvfb with openbox: the size of pelmora.exe,
+start to first frame, and CPU per second of the program (and of
+wineserver) on the title and in play.
+
+  bench/windows_perf.py [--seconds 15] [--pairs 3] [--starts 10] [--build build-windows]
+"""
+
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+TOP = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+sys.path.insert(0, os.path.join(TOP, "tools"))
+from xsession import XSession  # noqa: E402
+
+
+def cpu_seconds(pids):
+    total = 0
+    for pid in pids:
+        try:
+            for task in os.listdir("/proc/%d/task" % pid):
+                with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                    total += int(f.read().split()[0])
+        except OSError:
+            pass
+    return total / 1e9
+
+
+def pids_of(pattern):
+    out = subprocess.run(["pgrep", "-f", pattern], capture_output=True, text=True).stdout.split()
+    return [int(p) for p in out]
+
+
+def start(x, command, name, folder):
+    began = time.monotonic()
+    process = subprocess.Popen(["wine"] + command, cwd=folder, env=x.env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    window = x.wait_for_window(name, 20, process)
+    # The first frame: the background's pixels in the window.
+    while True:
+        pixels = x.screenshot_rgb(window)
+        if any(pixels[(5 * 640 + 300) * 3:(5 * 640 + 300) * 3 + 3]):
+            return process, window, (time.monotonic() - began) * 1000
+        time.sleep(0.01)
+
+
+def measure(x, what, build, folder, seconds):
+    exe = os.path.join(build, "pelmora", "pelmora.exe") if what != "floor" else os.path.join(build, "floor.exe")
+    name = "Pelmora" if what != "floor" else "Pelmora floor"
+    command = [exe] if what != "floor" else [exe, "image"]
+    process, window, first = start(x, command, name, folder)
+    time.sleep(2)
+    if what == "play":
+        x.hold("z", 0.1)
+    program = pids_of(os.path.basename(exe))
+    server = pids_of("wineserver")
+    t0, own0, server0 = time.monotonic(), cpu_seconds(program), cpu_seconds(server)
+    end = time.time() + seconds
+    step = 0
+    while time.time() < end:
+        if what == "play":
+            x.hold(["Right" if step % 12 < 6 else "Left"] + (["x"] if step % 3 == 0 else []), 0.35)
+            x.hold("z", 0.08)
+            step += 1
+        else:
+            time.sleep(0.5)
+    elapsed = time.monotonic() - t0
+    own = 100 * (cpu_seconds(program) - own0) / elapsed
+    wineserver = 100 * (cpu_seconds(server) - server0) / elapsed
+    x.close(name)
+    process.wait(10)
+    return {"cpu": own, "wineserver": wineserver, "first": first}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--seconds", type=float, default=15)
+    parser.add_argument("--pairs", type=int, default=3)
+    parser.add_argument("--build", default=os.path.join(TOP, "build-windows"))
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    prefix = tempfile.mkdtemp(prefix="pelmora-wine-")
+    os.environ.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+    subprocess.run(["wineboot", "-i"], capture_output=True)
+    x = XSession()
+    results = {"title": [], "play": [], "floor": []}
+    try:
+        for pair in range(args.pairs):
+            for what in ("floor", "title", "play"):
+                r = measure(x, what, build, TOP, args.seconds)
+                results[what].append(r)
+                print("%s %d: %s" % (what, pair + 1, ", ".join("%s=%.2f" % kv for kv in r.items())), flush=True)
+    finally:
+        x.stop()
+        subprocess.run(["wineserver", "-k"], env=dict(os.environ), capture_output=True)
+    med = lambda what, key: statistics.median(r[key] for r in results[what])
+    size = os.path.getsize(os.path.join(build, "pelmora", "pelmora.exe"))
+    lines = ["| measure | floor | title | play |", "|---|---|---|---|"]
+    lines.append("| CPU of the program, % of one core | %.2f | %.2f | %.2f |" % tuple(
+        med(w, "cpu") for w in ("floor", "title", "play")))
+    lines.append("| CPU against the floor | 1 | %.2f | %.2f |" % tuple(
+        med(w, "cpu") / med("floor", "cpu") for w in ("title", "play")))
+    lines.append("| CPU of wineserver, % of one core | %.2f | %.2f | %.2f |" % tuple(
+        med(w, "wineserver") for w in ("floor", "title", "play")))
+    lines.append("| start to first frame, ms | %.0f | %.0f | - |" % (med("floor", "first"), med("title", "first")))
+    print("\n".join(lines))
+    print("pelmora.exe: %d bytes" % size)
+
+
+if __name__ == "__main__":
+    main()
