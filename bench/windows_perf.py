@@ -103,11 +103,11 @@ def main():
     med = lambda what, key: statistics.median(r[key] for r in results[what])
     size = os.path.getsize(os.path.join(build, "pelmora", "pelmora.exe"))
     lines = ["| measure | floor | title | play |", "|---|---|---|---|"]
-    lines.append("| CPU of the program, % of one core | %.2f | %.2f | %.2f |" % tuple(
+    lines.append("| CPU of the program, %% of one core | %.2f | %.2f | %.2f |" % tuple(
         med(w, "cpu") for w in ("floor", "title", "play")))
     lines.append("| CPU against the floor | 1 | %.2f | %.2f |" % tuple(
         med(w, "cpu") / med("floor", "cpu") for w in ("title", "play")))
-    lines.append("| CPU of wineserver, % of one core | %.2f | %.2f | %.2f |" % tuple(
+    lines.append("| CPU of wineserver, %% of one core | %.2f | %.2f | %.2f |" % tuple(
         med(w, "wineserver") for w in ("floor", "title", "play")))
     lines.append("| start to first frame, ms | %.0f | %.0f | - |" % (med("floor", "first"), med("title", "first")))
     print("\n".join(lines))
