@@ -1,19 +1,11 @@
 // Clearing, presenting, tint, pictures and rectangles.
-#include <algorithm>
-
+#include "platform/drawing_rules.h"
 #include "platform/sdl/sdl_state.h"
 
-namespace {
-
-Uint8 ClampChannel(int v) { return static_cast<Uint8>(std::clamp(v, 0, 255)); }
-Uint8 Tinted(int channel, Uint8 tint) { return static_cast<Uint8>(channel * tint / 255); }
-
-}  // namespace
-
 SDL_Color TintedColor(ColorValue color) {
-    return SDL_Color{Tinted((color >> 16) & 0xFF, sdl.session.tintR),
-                     Tinted((color >> 8) & 0xFF, sdl.session.tintG), Tinted(color & 0xFF, sdl.session.tintB),
-                     255};
+    int r, g, b;
+    TintChannels(color, sdl.session.tintR, sdl.session.tintG, sdl.session.tintB, r, g, b);
+    return SDL_Color{static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b), 255};
 }
 
 bool BeginDrawing(bool coversScreen) {
@@ -40,16 +32,10 @@ void EndDrawing() {
     if (!sdl.backBufferSelected && sdl.windowSurface != nullptr) SDL_RenderPresent(sdl.renderer);
 }
 
-// The screen is 32-bit XRGB; the value does not depend on the platform having
-// started, so colours made during static initialisation are right.
-ColorValue MakeColor(int r, int g, int b) {
-    return (ClampChannel(r) << 16) | (ClampChannel(g) << 8) | ClampChannel(b);
-}
-
 int SetDrawTint(int r, int g, int b) {
-    sdl.session.tintR = ClampChannel(r);
-    sdl.session.tintG = ClampChannel(g);
-    sdl.session.tintB = ClampChannel(b);
+    sdl.session.tintR = static_cast<Uint8>(ClampChannel(r));
+    sdl.session.tintG = static_cast<Uint8>(ClampChannel(g));
+    sdl.session.tintB = static_cast<Uint8>(ClampChannel(b));
     return 0;
 }
 
@@ -120,16 +106,11 @@ int DrawImage(int x, int y, ImageHandle image, int) {
 int DrawRect(int x1, int y1, int x2, int y2, ColorValue color, int filled) {
     // The game draws filled rectangles only; outlines are not offered.
     if (filled == 0 || !BeginDrawing()) return -1;
-    // Half-open from the smaller corner to the larger, cut to the screen first
-    // so that far-off corners cannot overflow.
-    const int left = std::clamp(std::min(x1, x2), 0, SCREEN_WIDTH);
-    const int right = std::clamp(std::max(x1, x2), 0, SCREEN_WIDTH);
-    const int top = std::clamp(std::min(y1, y2), 0, SCREEN_HEIGHT);
-    const int bottom = std::clamp(std::max(y1, y2), 0, SCREEN_HEIGHT);
-    if (left == right || top == bottom) return 0;
+    Region cut;
+    if (!RectangleOnScreen(x1, y1, x2, y2, cut)) return 0;
     const SDL_Color c = TintedColor(color);
     SDL_SetRenderDrawColor(sdl.renderer, c.r, c.g, c.b, 255);
-    const SDL_Rect area{left, top, right - left, bottom - top};
+    const SDL_Rect area{cut.x, cut.y, cut.w, cut.h};
     SDL_RenderFillRect(sdl.renderer, &area);
     EndDrawing();
     return 0;

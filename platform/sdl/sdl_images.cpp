@@ -1,8 +1,5 @@
 // The image handles the game holds: whole pictures and tiles, each a region
 // of a picture the platform owns until EndPlatform.
-#include <algorithm>
-#include <cstdint>
-
 #include "platform/sdl/sdl_state.h"
 
 namespace {
@@ -44,23 +41,14 @@ int LoadImageTiles(const char* path, int count, int across, int down, int tileWi
     int width = 0, height = 0;
     if (!LoadPicture(path, loaded, width, height)) return -1;
 
-    // Every tile must begin inside the picture; one that runs past the right
-    // or bottom edge is cut short there.
-    for (int i = 0; i < count; ++i) {
-        const int64_t left = int64_t{i % across} * tileWidth;
-        const int64_t top = int64_t{i / across} * tileHeight;
-        if (left >= width || top >= height) {
-            ReleasePicture(loaded);
-            return -1;
-        }
+    if (!TilesBeginInside(count, across, tileWidth, tileHeight, width, height)) {
+        ReleasePicture(loaded);
+        return -1;
     }
     sdl.pictures.push_back(loaded);
     for (int i = 0; i < count; ++i) {
-        const int left = (i % across) * tileWidth;
-        const int top = (i / across) * tileHeight;
-        const SDL_Rect source{left, top, std::min(tileWidth, width - left),
-                              std::min(tileHeight, height - top)};
-        firstSlot[i] = AddImage(sdl.pictures.size() - 1, source);
+        const Region tile = TileOf(i, across, tileWidth, tileHeight, width, height);
+        firstSlot[i] = AddImage(sdl.pictures.size() - 1, SDL_Rect{tile.x, tile.y, tile.w, tile.h});
     }
     return 0;
 }

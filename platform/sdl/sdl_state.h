@@ -9,10 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/drawing_rules.h"
 #include "platform/platform.h"
-
-constexpr int SCREEN_WIDTH = 640;
-constexpr int SCREEN_HEIGHT = 480;
 
 // A picture in the form its drawing path draws: a surface blitted straight
 // into the window surface on the software path, a texture otherwise.

@@ -1,7 +1,6 @@
 // Loading pictures in the page: fetched from the site, told apart and
 // bounded by their first bytes as on the desktop, decoded by the browser.
 #include <algorithm>
-#include <cstdint>
 #include <vector>
 
 #include "platform/picture_header.h"
@@ -48,21 +47,13 @@ int LoadImageTiles(const char* path, int count, int across, int down, int tileWi
     int width = 0, height = 0;
     const int picture = LoadPicture(path, width, height);
     if (picture < 0) return -1;
-    // Every tile must begin inside the picture; one that runs past the right
-    // or bottom edge is cut short there.
-    for (int i = 0; i < count; ++i) {
-        const int64_t left = int64_t{i % across} * tileWidth;
-        const int64_t top = int64_t{i / across} * tileHeight;
-        if (left >= width || top >= height) {
-            pelmora_web_drop_picture(picture);
-            return -1;
-        }
+    if (!TilesBeginInside(count, across, tileWidth, tileHeight, width, height)) {
+        pelmora_web_drop_picture(picture);
+        return -1;
     }
     for (int i = 0; i < count; ++i) {
-        const int left = (i % across) * tileWidth;
-        const int top = (i / across) * tileHeight;
-        firstSlot[i] = AddImage(picture, left, top, std::min(tileWidth, width - left),
-                                std::min(tileHeight, height - top));
+        const Region tile = TileOf(i, across, tileWidth, tileHeight, width, height);
+        firstSlot[i] = AddImage(picture, tile.x, tile.y, tile.w, tile.h);
     }
     return 0;
 }

@@ -6,10 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/drawing_rules.h"
 #include "platform/platform.h"
-
-constexpr int SCREEN_WIDTH = 640;
-constexpr int SCREEN_HEIGHT = 480;
 
 // A loaded picture or one tile of it: a region of one of the page's
 // pictures.
