@@ -20,7 +20,9 @@ web="cmake ninja-build emscripten python3 python3-pil fonts-vlgothic"
 web_test="$web chromium fonts-ipafont-gothic"
 windows="cmake ninja-build pkg-config dpkg-dev g++-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev
   libgtest-dev nsis fonts-vlgothic"
-windows_test="$windows wine wine64 xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3"
+# Wine's X11 driver opens these as it needs them (Debian recommends them).
+windows_test="$windows wine wine64 libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1 libxrandr2
+  libxrender1 libxxf86vm1 xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3"
 # npm comes with Debian's Node; a Node from elsewhere brings its own, and
 # Debian's npm would conflict with it.
 if ! command -v npm >/dev/null 2>&1 && [ ! -e /usr/lib/node_modules/npm/bin/npm-cli.js ]; then
