@@ -89,6 +89,8 @@ def main():
     prefix = tempfile.mkdtemp(prefix="pelmora-wine-")
     os.environ.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
     subprocess.run(["wineboot", "-i"], capture_output=True)
+    # The desktop wineboot made has no display; let it go before a game needs one.
+    subprocess.run(["wineserver", "-w"], capture_output=True)
     x = XSession()
     results = {"title": [], "play": [], "floor": []}
     try:

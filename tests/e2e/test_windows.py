@@ -30,6 +30,11 @@ class WindowsTestCase(GameTestCase):
     window_timeout = 60
 
     def setUp(self):
+        # Wine's desktop lives as long as its wineserver and keeps the display
+        # it began with: one left from wineboot (no display) or from the last
+        # test (its X server gone) would refuse the game a window.
+        subprocess.run(["wineserver", "-k"], capture_output=True)
+        subprocess.run(["wineserver", "-w"], capture_output=True)
         super().setUp()
         self.shipped = tempfile.mkdtemp(prefix="pelmora-windows-")
         self.addCleanup(shutil.rmtree, self.shipped, True)
