@@ -1,7 +1,5 @@
 // Text in the default font: a 16-pixel fixed-cell font that shows Japanese,
 // drawn without anti-aliasing.
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 
 #include "platform/sdl/sdl_state.h"
@@ -67,13 +65,4 @@ int DrawTextAt(int x, int y, const char* text, ColorValue color, ColorValue) {
     SDL_RenderCopy(sdl.renderer, rendered->texture, nullptr, &target);
     EndDrawing();
     return 0;
-}
-
-int DrawTextFormat(int x, int y, ColorValue color, const char* format, ...) {
-    char text[TEXT_FORMAT_BUFFER];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return DrawTextAt(x, y, text, color, 0);
 }

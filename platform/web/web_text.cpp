@@ -1,7 +1,5 @@
 // Text in the default font: the page's 16-pixel strike of a Japanese font,
 // drawn without anti-aliasing.
-#include <cstdarg>
-#include <cstdio>
 
 #include "platform/web/web_state.h"
 
@@ -12,13 +10,4 @@ int DrawTextAt(int x, int y, const char* text, ColorValue color, ColorValue) {
     TintedColor(color, r, g, b);
     pelmora_web_draw_text(text, x, y, r, g, b);
     return 0;
-}
-
-int DrawTextFormat(int x, int y, ColorValue color, const char* format, ...) {
-    char text[TEXT_FORMAT_BUFFER];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return DrawTextAt(x, y, text, color, 0);
 }
