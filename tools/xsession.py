@@ -43,6 +43,13 @@ class XSession:
         """Runs an X client on this display; its standard output."""
         return subprocess.run(list(args), env=self.env, capture_output=True, text=True, check=check).stdout
 
+    def geometry(self, window):
+        """What xwininfo says of a window's place and size, as numbers:
+        "Absolute upper-left X", "Width" and the like."""
+        info = self.run("xwininfo", "-id", window)
+        return {k.strip(): int(v) for k, v in (line.split(":") for line in info.splitlines()
+                                                if line.strip().startswith(("Absolute", "Width", "Height")))}
+
     def windows_named(self, name):
         return self.run("xdotool", "search", "--name", "^%s$" % name).split()
 

@@ -24,9 +24,7 @@ def enemy_columns(screen, kind=0):
 class WindowAndTitle(GameTestCase):
     def test_window_is_a_fixed_640_by_480_centred_window_named_pelmora(self):
         game = self.start()
-        info = self.x.run("xwininfo", "-id", game.window)
-        geometry = {k.strip(): int(v) for k, v in (line.split(":") for line in info.splitlines()
-                                                   if line.strip().startswith(("Absolute", "Width", "Height")))}
+        geometry = self.x.geometry(game.window)
         self.assertEqual((geometry["Width"], geometry["Height"]), (640, 480))
         # Centred: the frame is, so the client area sits a title bar lower.
         self.assertLessEqual(abs(geometry["Absolute upper-left X"] + 320 - 512), 4)

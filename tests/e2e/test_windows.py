@@ -55,9 +55,7 @@ class WindowsTestCase(GameTestCase):
 class WindowAndPlay(WindowsTestCase):
     def test_the_window_the_title_and_a_game(self):
         game = self.start()
-        info = self.x.run("xwininfo", "-id", game.window)
-        geometry = {k.strip(): int(v) for k, v in (line.split(":") for line in info.splitlines()
-                                                   if line.strip().startswith(("Absolute", "Width", "Height")))}
+        geometry = self.x.geometry(game.window)
         self.assertEqual((geometry["Width"], geometry["Height"]), (640, 480))
         self.assertLessEqual(abs(geometry["Absolute upper-left X"] + 320 - 512), 4, "centred")
         self.assertLessEqual(abs(geometry["Absolute upper-left Y"] + 240 - 384), 30, "centred")
