@@ -8,10 +8,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/sdl/sdl_state.h"
 
@@ -22,11 +23,10 @@ int lockSocket = -1;
 socklen_t LockAddress(sockaddr_un& address) {
     address = sockaddr_un{};
     address.sun_family = AF_UNIX;
-    char name[64];
-    const int length =
-        std::snprintf(name, sizeof name, "pelmora-single-copy-%u", static_cast<unsigned>(getuid()));
+    const std::string name = sdl.singleCopyName + "-" + std::to_string(getuid());
     // An abstract name begins with a NUL byte and is exactly this long.
-    std::memcpy(address.sun_path + 1, name, static_cast<size_t>(length));
+    const size_t length = std::min(name.size(), sizeof address.sun_path - 1);
+    std::memcpy(address.sun_path + 1, name.data(), length);
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
 }
 

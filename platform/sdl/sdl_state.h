@@ -63,6 +63,9 @@ struct SdlPlatform {
     // Settings recorded before start-up.
     std::string caption = "Pelmora";
     bool logEnabled = true;
+    // What the one-copy lock is named after. The platform's own tests take a
+    // lock of their own, so that they run side by side and beside a game.
+    std::string singleCopyName = "pelmora-single-copy";
 
     bool started = false;
     bool backBufferSelected = false;

@@ -4,6 +4,8 @@
 // own. A second copy brings the running copy's window to the front and ends.
 #include <windows.h>
 
+#include <string>
+
 #include "platform/sdl/sdl_state.h"
 
 namespace {
@@ -21,7 +23,9 @@ void BringTheRunningCopyForward() {
 
 bool AcquireSingleCopyLock() {
     if (lockMutex != nullptr) return true;
-    HANDLE mutex = CreateMutexW(nullptr, FALSE, L"Local\\pelmora-single-copy");
+    // The installer looks for the game's own name, Local\\pelmora-single-copy.
+    const std::string name = "Local\\" + sdl.singleCopyName;
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
     // Without the mutex there is no way to tell; let the player play.
     if (mutex == nullptr) return true;
     if (GetLastError() == ERROR_ALREADY_EXISTS) {

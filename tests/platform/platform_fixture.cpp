@@ -240,12 +240,14 @@ int main(int argc, char** argv) {
         if (arg.rfind(pathOption, 0) == 0)
             SDL_setenv("SDL_RENDER_DRIVER", arg.substr(pathOption.size()).c_str(), 1);
     }
+    // A lock of this run's own: the platform's tests run side by side, and
+    // beside a game a player has open.
+    sdl.singleCopyName = "pelmora-platform-test-" + std::to_string(std::random_device{}());
     // Started here rather than in the environment: a platform that cannot
     // start must fail the run, not skip every test.
     SetLogFileEnabled(0);  // as the game runs
     if (!::testing::GTEST_FLAG(list_tests) && StartPlatform() != 0) {
-        std::fprintf(stderr, "The platform did not start (%s). Is a copy of Pelmora running?\n",
-                     SDL_GetError());
+        std::fprintf(stderr, "The platform did not start (%s).\n", SDL_GetError());
         return 1;
     }
     ::testing::AddGlobalTestEnvironment(new SdlEnvironment);
