@@ -19,7 +19,7 @@ cmake --build build-test
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_SANITIZE=ON
 cmake --build build-asan --target game_tests frame_allocation_tests platform_tests game_pixel_tests art_tests \
-  web_key_table_tests
+  browser_key_codes_tests
 (cd build-asan &&
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --output-on-failure -j"$jobs" -L headless)

@@ -155,9 +155,6 @@ struct FontFile {
 void StartFontSearch();
 const FontFile* WaitForFontSearch();
 
-// sdl_keys.cpp: DirectInput scan code for an SDL scancode, 0 for none.
-int DirectInputScanCode(SDL_Scancode scancode);
-
 // x11_window_loss.cpp, win_window_loss.cpp: a window destroyed under the
 // game ends it normally.
 void EndOnLostWindow();

@@ -34,11 +34,6 @@ void TintedColor(ColorValue color, int& r, int& g, int& b);
 // web_keys.cpp: gives the page the scan code of every key it may meet.
 void TellThePageTheKeys();
 
-// web_key_table.cpp: the DirectInput scan code of a KeyboardEvent.code, 0
-// for none; and every pair of the table.
-int DirectInputScanCode(const char* code);
-void ForEachKey(void (*visit)(const char* code, int scanCode));
-
 // web_platform.js. Names begin with pelmora_web_; the ones marked async
 // return to the browser while they wait (Asyncify).
 extern "C" {

@@ -4,6 +4,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/key_positions.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace {
@@ -154,8 +155,7 @@ TEST_F(WindowTest, ScanCodesFollowTheKeyboardLayout) {
     EXPECT_GE(expected.size(), 106u);
     for (int k = 0; k < SDL_NUM_SCANCODES; ++k) {
         const auto listed = expected.find(k);
-        EXPECT_EQ(DirectInputScanCode(static_cast<SDL_Scancode>(k)),
-                  listed == expected.end() ? 0 : listed->second)
+        EXPECT_EQ(ScanCodeOfSdlKey(k), listed == expected.end() ? 0 : listed->second)
             << SDL_GetScancodeName(static_cast<SDL_Scancode>(k)) << " (SDL scancode " << k << ")";
     }
 }

@@ -1,20 +1,17 @@
-// The browser's key table, natively: every KeyboardEvent.code of a 104/106-
-// key keyboard and the media keys, with the DirectInput scan code of its
-// position, as the desktop's table gives them. Written out row by row.
+// The browser's side of the key table, natively: every KeyboardEvent.code of
+// a 104/106-key keyboard and the media keys, with the DirectInput scan code
+// of its position, as the desktop's side gives them. Written out row by row.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 #include <string>
 
-#include "platform/web/web_state.h"
+#include "platform/key_positions.h"
 
 namespace {
 
-std::map<std::string, int> visited;
-void Visit(const char* code, int scanCode) { visited[code] = scanCode; }
-
-TEST(WebKeyTableTest, EveryKeyHasTheScanCodeOfItsPosition) {
+TEST(BrowserKeyCodesTest, EveryKeyHasTheScanCodeOfItsPosition) {
     // clang-format off
     const std::map<std::string, int> expected = {
         {"Escape", 0x01},
@@ -58,12 +55,17 @@ TEST(WebKeyTableTest, EveryKeyHasTheScanCodeOfItsPosition) {
         {"BrowserRefresh", 0xE7}, {"BrowserStop", 0xE8}, {"BrowserForward", 0xE9}, {"BrowserBack", 0xEA},
     };
     // clang-format on
-    visited.clear();
-    ForEachKey(Visit);
-    EXPECT_EQ(visited, expected) << "the table holds every key above, and no other";
+    std::map<std::string, int> listed;
+    for (size_t i = 0; i < KEY_POSITION_COUNT; ++i) {
+        const KeyPosition& key = KEY_POSITIONS[i];
+        if (key.browserCode != nullptr) {
+            EXPECT_TRUE(listed.emplace(key.browserCode, key.scanCode).second) << key.browserCode << " twice";
+        }
+    }
+    EXPECT_EQ(listed, expected) << "the table holds every key above, and no other";
     for (const auto& key : expected)
-        EXPECT_EQ(DirectInputScanCode(key.first.c_str()), key.second) << key.first;
-    EXPECT_EQ(DirectInputScanCode("Unidentified"), 0);
+        EXPECT_EQ(ScanCodeOfBrowserKey(key.first.c_str()), key.second) << key.first;
+    EXPECT_EQ(ScanCodeOfBrowserKey("Unidentified"), 0);
 }
 
 }  // namespace
