@@ -61,14 +61,17 @@ TEST_F(PicturesTest, PicturesWithTransparencyOfTheirOwnDrawTheirBlack) {
         uint32_t fourth;
         Rgb expected;
         int tolerance;
+        Rgb first;  // RED as the picture holds it
     } cases[] = {
-        {"alpha.png", PictureFormat::PngRgba, HALF_WHITE, Rgb{148, 168, 188}, 2},
-        {"keyed-rgb.png", PictureFormat::PngRgbKeyed, KEY, BACKDROP, 0},
-        {"keyed-palette.png", PictureFormat::PngPaletteKeyed, KEY, BACKDROP, 0},
+        {"alpha.png", PictureFormat::PngRgba, HALF_WHITE, Rgb{148, 168, 188}, 2, Rgb{255, 0, 0}},
+        {"grey-alpha.png", PictureFormat::PngGreyAlpha, HALF_WHITE, Rgb{148, 168, 188}, 2,
+         Rgb{255, 255, 255}},
+        {"keyed-rgb.png", PictureFormat::PngRgbKeyed, KEY, BACKDROP, 0, Rgb{255, 0, 0}},
+        {"keyed-palette.png", PictureFormat::PngPaletteKeyed, KEY, BACKDROP, 0, Rgb{255, 0, 0}},
     };
     for (const Case& c : cases) {
         const std::vector<Rgb> drawn = DrawnStrip(c.name, c.format, {RED, BLACK, NEAR_BLACK, c.fourth});
-        EXPECT_EQ(drawn[0], (Rgb{255, 0, 0})) << c.name;
+        EXPECT_EQ(drawn[0], c.first) << c.name;
         EXPECT_EQ(drawn[1], (Rgb{0, 0, 0})) << c.name;
         EXPECT_EQ(drawn[2], (Rgb{1, 1, 1})) << c.name;
         EXPECT_TRUE(Near(drawn[3], c.expected, c.tolerance)) << c.name;
@@ -89,6 +92,11 @@ TEST_F(PicturesTest, ThirtyTwoBitBmpsHaveAlphaOnlyWhereTheHeaderDeclaresIt) {
         {"reserved byte 255", PictureFormat::Bmp32, {255, 255, 255, 255}, false},
         {"reserved byte random", PictureFormat::Bmp32, {0x13, 0xC7, 0x80, 0x02}, false},
         {"masks without alpha", PictureFormat::Bmp32NoAlphaMask, {0x5A, 0x00, 0xFF, 0x31}, false},
+        // The first pixel, not black, lies where a longer header's alpha mask would.
+        {"masks after a 40-byte header",
+         PictureFormat::Bmp32ShortHeaderMasks,
+         {0x5A, 0x00, 0xFF, 0x31},
+         false},
         {"an alpha mask", PictureFormat::Bmp32AlphaMask, {255, 255, 255, 128}, true},
     };
     for (const Case& c : cases) {

@@ -25,25 +25,32 @@ void PutBig32(std::string& out, uint32_t v) {
     for (int shift : {24, 16, 8, 0}) out += static_cast<char>((v >> shift) & 0xFF);
 }
 
-// A 32-bit BMP, bottom row first. `header` is 40 (BI_RGB) or 108 (a V4
-// header with BI_BITFIELDS and the given alpha mask).
-std::string Bmp32Bytes(int w, int h, const PixelFn& colour, int header, uint32_t alphaMask) {
+// A 32-bit BMP, bottom row first. `header` is 40 (BI_RGB, or with
+// `bitfields` BI_BITFIELDS and its three colour masks after the header, so
+// that the pixels begin at byte 66) or 108 (a V4 header with BI_BITFIELDS
+// and the given alpha mask).
+std::string Bmp32Bytes(int w, int h, const PixelFn& colour, int header, uint32_t alphaMask,
+                       bool bitfields = false) {
     std::string pixels;
     for (int y = h - 1; y >= 0; --y) {
         for (int x = 0; x < w; ++x) Put32(pixels, colour(x, y));
     }
+    const int masks = header == 40 && bitfields ? 12 : 0;
     std::string out = "BM";
-    Put32(out, 14 + header + pixels.size());
+    Put32(out, 14 + header + masks + pixels.size());
     Put32(out, 0);
-    Put32(out, 14 + header);
+    Put32(out, 14 + header + masks);
     Put32(out, header);
     Put32(out, w);
     Put32(out, h);
     Put16(out, 1);
     Put16(out, 32);
-    Put32(out, header == 40 ? 0 : 3);  // BI_RGB or BI_BITFIELDS
+    Put32(out, header == 40 && !bitfields ? 0 : 3);  // BI_RGB or BI_BITFIELDS
     Put32(out, pixels.size());
     for (int i = 0; i < 4; ++i) Put32(out, i < 2 ? 2835 : 0);
+    if (masks != 0) {
+        for (uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu}) Put32(out, mask);
+    }
     if (header > 40) {
         for (uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, alphaMask}) Put32(out, mask);
         Put32(out, 0x73524742);  // "sRGB"
@@ -58,6 +65,34 @@ std::string PngChunk(const char* type, const std::string& body) {
     const std::string typed = type + body;
     PutBig32(out, crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size()));
     return out.substr(0, 4) + typed + out.substr(4);
+}
+
+std::string PngBytes(int w, int h, char colourType, const std::string& extraChunks, const std::string& rows) {
+    std::string header;
+    PutBig32(header, w);
+    PutBig32(header, h);
+    header += std::string{8, colourType, 0, 0, 0};
+    uLongf packedSize = compressBound(rows.size());
+    std::string packed(packedSize, '\0');
+    compress(reinterpret_cast<Bytef*>(&packed[0]), &packedSize, reinterpret_cast<const Bytef*>(rows.data()),
+             rows.size());
+    packed.resize(packedSize);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + extraChunks +
+           PngChunk("IDAT", packed) + PngChunk("IEND", "");
+}
+
+// A grey PNG with alpha (colour type 4): the grey is colour(x, y)'s red.
+std::string GreyAlphaPngBytes(int w, int h, const PixelFn& colour) {
+    std::string rows;
+    for (int y = 0; y < h; ++y) {
+        rows += '\0';
+        for (int x = 0; x < w; ++x) {
+            const uint32_t c = colour(x, y);
+            rows += static_cast<char>((c >> 16) & 0xFF);
+            rows += static_cast<char>(c >> 24);
+        }
+    }
+    return PngBytes(w, h, 4, "", rows);
 }
 
 // An RGB (colour type 2) or palette (3) PNG whose pixels with alpha 0 hold
@@ -82,10 +117,6 @@ std::string KeyedPngBytes(int w, int h, const PixelFn& colour, bool palette) {
             rows += static_cast<char>(found.first->second);
         }
     }
-    std::string header;
-    PutBig32(header, w);
-    PutBig32(header, h);
-    header += std::string{8, static_cast<char>(palette ? 3 : 2), 0, 0, 0};
     std::string transparency;
     if (palette) {
         for (size_t i = 0; i <= static_cast<size_t>(index[key]); ++i) {
@@ -97,14 +128,8 @@ std::string KeyedPngBytes(int w, int h, const PixelFn& colour, bool palette) {
             transparency += static_cast<char>((key >> shift) & 0xFF);
         }
     }
-    uLongf packedSize = compressBound(rows.size());
-    std::string packed(packedSize, '\0');
-    compress(reinterpret_cast<Bytef*>(&packed[0]), &packedSize, reinterpret_cast<const Bytef*>(rows.data()),
-             rows.size());
-    packed.resize(packedSize);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) +
-           (palette ? PngChunk("PLTE", paletteBytes) : "") + PngChunk("tRNS", transparency) +
-           PngChunk("IDAT", packed) + PngChunk("IEND", "");
+    return PngBytes(w, h, palette ? 3 : 2,
+                    (palette ? PngChunk("PLTE", paletteBytes) : "") + PngChunk("tRNS", transparency), rows);
 }
 
 class SdlEnvironment : public ::testing::Environment {
@@ -184,6 +209,10 @@ std::string WritePicture(const std::string& name, PictureFormat format, int w, i
             WriteBytes(name, Bmp32Bytes(w, h, colour, 108, 0xFF000000));
             break;
         case PictureFormat::Bmp32NoAlphaMask: WriteBytes(name, Bmp32Bytes(w, h, colour, 108, 0)); break;
+        case PictureFormat::Bmp32ShortHeaderMasks:
+            WriteBytes(name, Bmp32Bytes(w, h, colour, 40, 0, true));
+            break;
+        case PictureFormat::PngGreyAlpha: WriteBytes(name, GreyAlphaPngBytes(w, h, colour)); break;
         case PictureFormat::PngRgbKeyed: WriteBytes(name, KeyedPngBytes(w, h, colour, false)); break;
         case PictureFormat::PngPaletteKeyed: WriteBytes(name, KeyedPngBytes(w, h, colour, true)); break;
         case PictureFormat::Bmp8: {

@@ -42,10 +42,14 @@ enum class PictureFormat {
     PngRgba,
     // 32-bit BMPs whose fourth byte is the top byte of colour(x, y): reserved
     // (BI_RGB), declared alpha by the header's alpha mask, or left out of the
-    // header's masks.
+    // header's masks: a V4 header's, or the three that follow a 40-byte
+    // header (whose pixels then begin where a V4 header's alpha mask sits).
     Bmp32,
     Bmp32AlphaMask,
     Bmp32NoAlphaMask,
+    Bmp32ShortHeaderMasks,
+    // Grey with alpha: the grey is the red of colour(x, y).
+    PngGreyAlpha,
     // RGB and palette PNGs with a tRNS chunk: the pixels whose top byte is 0
     // hold the one transparent colour.
     PngRgbKeyed,
