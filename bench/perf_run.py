@@ -31,6 +31,8 @@ TOP = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "
 sys.path.insert(0, os.path.join(TOP, "tools"))
 from xsession import XSession  # noqa: E402
 
+from cpu_sampling import cpu_seconds  # noqa: E402
+
 SCREENS = ["title", "play", "result"]
 
 
@@ -50,18 +52,6 @@ def play_for(x, seconds):
         x.hold([direction] + (["x"] if step % 3 == 0 else []), 0.35)
         x.hold("z", 0.08)
         step += 1
-
-
-def cpu_seconds(pid):
-    """CPU time of all the process's threads, to the nanosecond (schedstat)."""
-    total = 0
-    for task in os.listdir("/proc/%d/task" % pid):
-        try:
-            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
-                total += int(f.read().split()[0])
-        except OSError:
-            pass  # a thread that ended meanwhile
-    return total / 1e9
 
 
 class Run:
@@ -84,12 +74,12 @@ class Run:
 
     def measure(self, seconds, during=None):
         """CPU over the window, as a share of one core; `during` runs meanwhile."""
-        self.t0, cpu0 = time.monotonic_ns(), cpu_seconds(self.process.pid)
+        self.t0, cpu0 = time.monotonic_ns(), cpu_seconds([self.process.pid])
         if during:
             during(seconds)
         else:
             time.sleep(seconds)
-        self.t1, cpu1 = time.monotonic_ns(), cpu_seconds(self.process.pid)
+        self.t1, cpu1 = time.monotonic_ns(), cpu_seconds([self.process.pid])
         self.cpu = 100.0 * (cpu1 - cpu0) / ((self.t1 - self.t0) / 1e9)
 
     def finish(self):

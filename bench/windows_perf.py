@@ -20,17 +20,7 @@ TOP = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "
 sys.path.insert(0, os.path.join(TOP, "tools"))
 from xsession import XSession  # noqa: E402
 
-
-def cpu_seconds(pids):
-    total = 0
-    for pid in pids:
-        try:
-            for task in os.listdir("/proc/%d/task" % pid):
-                with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
-                    total += int(f.read().split()[0])
-        except OSError:
-            pass
-    return total / 1e9
+from cpu_sampling import cpu_seconds  # noqa: E402
 
 
 def pids_of(pattern):
