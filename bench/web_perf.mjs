@@ -10,25 +10,12 @@ import {join} from 'node:path';
 import {gzipSync} from 'node:zlib';
 import {parseArgs} from 'node:util';
 
-import {SITE, launchBrowser, serveSite, sleep} from '../tools/web/browser.mjs';
+import {PRESENT_PROBE, SITE, launchBrowser, serveSite, sleep} from '../tools/web/browser.mjs';
 
 const {values: options} = parseArgs({options: {
   seconds: {type: 'string', default: '15'}, pairs: {type: 'string', default: '3'}, loads: {type: 'string', default: '15'},
 }});
 const seconds = Number(options.seconds), pairs = Number(options.pairs), loads = Number(options.loads);
-
-// Notes when each frame is shown: the game shows a frame by copying its
-// back canvas onto the page's; the floor draws straight onto it.
-const PROBE = () => {
-  window.presents = [];
-  const draw = CanvasRenderingContext2D.prototype.drawImage;
-  CanvasRenderingContext2D.prototype.drawImage = function(...args) {
-    if (this.canvas.id === 'screen' && (args[0] instanceof HTMLCanvasElement || window.isFloor)) {
-      window.presents.push(performance.now());
-    }
-    return draw.apply(this, args);
-  };
-};
 
 function descendants(root) {
   const children = new Map();
@@ -107,7 +94,7 @@ async function loadStrike(browser, url) {
 async function run(browser, url, what, strike) {
   const page = await browser.newPage();
   await page.setViewport({width: 800, height: 700});
-  await page.evaluateOnNewDocument(PROBE);
+  await page.evaluateOnNewDocument(PRESENT_PROBE);
   await page.goto(url + (what === 'floor' ? 'floor.html' : ''), {waitUntil: 'load'});
   await sleep(2000);
   const shown = [];
@@ -150,7 +137,7 @@ async function run(browser, url, what, strike) {
 
 async function firstFrame(browser, url) {
   const page = await browser.newPage();
-  await page.evaluateOnNewDocument(PROBE);
+  await page.evaluateOnNewDocument(PRESENT_PROBE);
   const times = [];
   await page.goto(url, {waitUntil: 'load'});  // the first load fills the cache
   for (let i = 0; i < loads; ++i) {

@@ -37,7 +37,13 @@ class XSession:
         if window_manager:
             self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
-            time.sleep(0.5)
+            # Ready once it names itself on the root window, as a window
+            # manager does.
+            deadline = time.time() + 10
+            while subprocess.run(["wmctrl", "-m"], env=self.env, capture_output=True).returncode != 0:
+                if time.time() > deadline or self.wm.poll() is not None:
+                    raise RuntimeError("openbox did not start on %s" % self.display)
+                time.sleep(0.05)
 
     def run(self, *args, check=False):
         """Runs an X client on this display; its standard output."""

@@ -1,44 +1,49 @@
 """Plays the real game in a private X server: Xvfb with openbox, real key
 events through xdotool, screenshots read pixel by pixel.
 
-Each test case gets its own X server and its own working folder, with
-pictures made here in flat, distinct colours so that every sprite, and its
-half-brightness tint, can be told from a single pixel.
+Each test case gets its own X server and its own working folder, with the
+fixture pictures (tests/fixture/) that every end-to-end harness plays with.
+The steps that the desktop's and Windows' tests share stand here once.
+Nothing waits a fixed time for something it can see: every wait polls what
+it needs with a deadline, and says what it saw last when the deadline passes.
 """
 
 import os
 import shlex
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
-import zlib
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "bench"))
+sys.path.insert(0, os.path.join(HERE, "..", "fixture"))
+from cpu_sampling import cpu_seconds  # noqa: E402
+from fixture import COLOURS, PICTURES, write_pictures  # noqa: E402,F401
 from xsession import XSession  # noqa: E402
 
 GAME = os.environ.get("PELMORA_BINARY", "")
 # What runs the game, if anything does: "wine" for the Windows build.
 RUNNER = shlex.split(os.environ.get("PELMORA_RUNNER", ""))
 
-# Fixture colours, and what the half tint (128/255) makes of them.
-BACK = (200, 120, 40)
-CASTLE = (60, 200, 200)
-TITLE = (250, 250, 60)
-CURSOR = (255, 0, 255)
-WEIGHTS = [(0, 250, 0), (0, 200, 0), (0, 150, 0)]
-ENEMIES = [(250, 0, 0), (200, 0, 0), (150, 0, 0)]
-LABELS = [(180, 180, 180), (140, 140, 140)]
-BLUE = (0, 0, 255)
-WHITE = (255, 255, 255)
-BLACK = (0, 0, 0)
+BACK = COLOURS["back"]
+CASTLE = COLOURS["castle"]
+TITLE = COLOURS["title"]
+CURSOR = COLOURS["cursor"]
+WEIGHTS = COLOURS["weights"]
+ENEMIES = COLOURS["enemies"]
+LABELS = COLOURS["labels"]
+BLUE = COLOURS["blue"]
+WHITE = COLOURS["white"]
+BLACK = COLOURS["black"]
 
 
 def half(colour):
+    """What the half tint (128/255) makes of a colour."""
     return tuple(c * 128 // 255 for c in colour)
 
 
@@ -46,57 +51,17 @@ def near(a, b, tolerance=1):
     return all(abs(x - y) <= tolerance for x, y in zip(a, b))
 
 
-# ---- Pictures ------------------------------------------------------------
-
-def write_bmp(path, w, h, pixel):
-    """A 24-bit BMP whose pixel (x, y) is pixel(x, y)."""
-    row_size = (w * 3 + 3) & ~3
-    data = bytearray()
-    for y in range(h - 1, -1, -1):
-        row = bytearray()
-        for x in range(w):
-            r, g, b = pixel(x, y)
-            row += bytes((b, g, r))
-        data += row + bytes(row_size - len(row))
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + data)
-
-
-def write_png(path, w, h, pixel):
-    """An RGBA PNG whose pixel (x, y) is pixel(x, y) with full alpha."""
-    raw = bytearray()
-    for y in range(h):
-        raw.append(0)
-        for x in range(w):
-            raw += bytes(pixel(x, y)) + b"\xff"
-
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-
-    ihdr = struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(bytes(raw)))
-                + chunk(b"IEND", b""))
-
-
-PICTURES = ["back.bmp", "castle.bmp", "title.bmp", "cursor.png", "weapon.png", "enemy.png", "gauge.png"]
-
-
-def write_pictures(folder):
-    image = os.path.join(folder, "image")
-    os.makedirs(image, exist_ok=True)
-    flat = lambda c: (lambda x, y: c)
-    write_bmp(os.path.join(image, "back.bmp"), 640, 480, flat(BACK))
-    write_bmp(os.path.join(image, "castle.bmp"), 100, 400, flat(CASTLE))
-    write_bmp(os.path.join(image, "title.bmp"), 640, 480,
-              lambda x, y: TITLE if 220 <= x < 420 and 120 <= y < 200 else BLACK)
-    write_png(os.path.join(image, "cursor.png"), 16, 16, flat(CURSOR))
-    write_png(os.path.join(image, "weapon.png"), 192, 32, lambda x, y: WEIGHTS[x // 64])
-    write_png(os.path.join(image, "enemy.png"), 192, 64, lambda x, y: ENEMIES[x // 64])
-    write_png(os.path.join(image, "gauge.png"), 160, 24, lambda x, y: LABELS[x // 80])
-    return image
+def wait_for(what, test, timeout, every=0.1, seen=lambda: ""):
+    """Polls test() until it gives something true, within timeout seconds;
+    fails saying what was awaited and, from seen(), what was seen last."""
+    deadline = time.monotonic() + timeout
+    while True:
+        found = test()
+        if found:
+            return found
+        if time.monotonic() > deadline:
+            raise AssertionError("%s: not within %g s; last seen: %s" % (what, timeout, seen()))
+        time.sleep(every)
 
 
 # ---- The game ----------------------------------------------------------------
@@ -111,12 +76,12 @@ class Game:
         self.window = None
 
     def wait_for_window(self, timeout=10):
+        """The game's window, shown and active."""
         try:
             self.window = self.x.wait_for_window("Pelmora", timeout, self.process)
         except RuntimeError as e:
             detail = self.process.stderr.read().decode() if self.process.poll() is not None else ""
             raise AssertionError("%s %s" % (e, detail))
-        time.sleep(0.3)
         return self.window
 
     def shot(self):
@@ -141,9 +106,7 @@ class Game:
             raise AssertionError("the game did not end within %.1f s" % timeout)
 
     def cpu_seconds(self):
-        with open("/proc/%d/stat" % self.process.pid) as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        return cpu_seconds([self.process.pid])
 
     def running(self):
         return self.process.poll() is None
@@ -178,6 +141,36 @@ class Screen:
             n += 1
         return n
 
+    def frame_rate_shown(self):
+        """The frame-rate text in the bottom-right corner, in white."""
+        return self.count(WHITE, 560, 460, 640, 477, 0) > 20
+
+    def __repr__(self):
+        return "a screen with (300, 5) %s, (300, 150) %s, (600, 50) %s, bars %d and %d" % (
+            self.at(300, 5), self.at(300, 150), self.at(600, 50), self.bar_length(410), self.bar_length(440))
+
+
+def cursor_x(screen):
+    found = screen.columns(CURSOR, 8)
+    return found[0] if found else None
+
+
+def enemy_columns(screen, kind=0):
+    return screen.columns(ENEMIES[kind], 370)
+
+
+# What each screen shows of the fixture pictures.
+def is_title(s):
+    return s.at(300, 150) == TITLE and near(s.at(300, 5), half(BACK))
+
+
+def is_play(s):
+    return s.at(300, 5) == BACK
+
+
+def is_result(s):
+    return near(s.at(300, 5), half(BACK)) and s.at(300, 150) != TITLE
+
 
 class GameTestCase(unittest.TestCase):
     """A private X server and a working folder with the fixture pictures."""
@@ -207,15 +200,78 @@ class GameTestCase(unittest.TestCase):
         g.wait_for_window(self.window_timeout)
         return g
 
-    def wait_until(self, game, test, timeout, every=0.25):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            screen = game.shot()
-            if test(screen):
-                return screen
-            time.sleep(every)
-        self.fail("the screen never showed what was awaited")
+    def wait_until(self, game, test, timeout, every=0.25, what="the screen"):
+        """The first screenshot that passes test, within timeout seconds."""
+        last = ["no screenshot"]
+
+        def passes():
+            # A window being mapped again may be shot only in part.
+            try:
+                screen = game.shot()
+            except (AssertionError, subprocess.CalledProcessError) as e:
+                last[0] = "no whole screenshot (%s)" % e
+                return None
+            last[0] = repr(screen)
+            return screen if test(screen) else None
+        return wait_for(what, passes, timeout, every, lambda: last[0])
+
+    def wait_for_title(self, game, timeout=5):
+        return self.wait_until(game, lambda s: is_title(s) and s.frame_rate_shown(), timeout, what="the title")
 
     def start_play(self, game):
         game.press("z")
-        return self.wait_until(game, lambda s: s.at(300, 5) == BACK, 3)
+        return self.wait_until(game, is_play, 3, what="play")
+
+    def wait_while_away(self, game, timeout=5):
+        """Until the window manager has given the focus to another window."""
+        wait_for("the game's window losing the focus",
+                 lambda: self.x.run("xdotool", "getactivewindow").strip() != game.window, timeout)
+
+    # ---- What the desktop's and Windows' tests both check --------------------
+
+    def assert_fixed_centred_window(self, game):
+        """640 x 480, centred on the 1024 x 768 screen, neither resized nor maximised."""
+        geometry = self.x.geometry(game.window)
+        self.assertEqual((geometry["Width"], geometry["Height"]), (640, 480))
+        # Centred: the frame is, so the client area sits a title bar lower.
+        self.assertLessEqual(abs(geometry["Absolute upper-left X"] + 320 - 512), 4, "centred")
+        self.assertLessEqual(abs(geometry["Absolute upper-left Y"] + 240 - 384), 30, "centred")
+        hints = self.x.run("xprop", "-id", game.window, "WM_NORMAL_HINTS")
+        self.assertIn("minimum size: 640 by 480", hints)
+        self.assertIn("maximum size: 640 by 480", hints)
+
+    def assert_title(self, s):
+        """The darkened field, the title picture through whose black it shows, the frame rate."""
+        self.assertTrue(near(s.at(300, 5), half(BACK)), s.at(300, 5))
+        self.assertTrue(near(s.at(600, 50), half(CASTLE)), s.at(600, 50))
+        self.assertEqual(s.at(300, 150), TITLE, "the title picture at full brightness")
+        self.assertTrue(near(s.at(100, 150), half(BACK)), "black in the title picture is see-through")
+        self.assertTrue(s.frame_rate_shown(), "the frame rate at the bottom right")
+
+    def assert_marker_and_weight(self, game):
+        """The marker one pixel a frame, three with X, and a heavy weight
+        under it; where the marker stands."""
+        game.hold("Right", 1.0)
+        slow = cursor_x(game.shot())
+        self.assertTrue(40 <= slow <= 80, "one pixel a frame for a second: %s" % slow)
+        game.hold("x+Right", 1.0)
+        fast = cursor_x(game.shot()) - slow
+        self.assertGreater(fast, 2.5 * 40, "three pixels a frame with X: %s" % fast)
+        marker = slow + fast
+        game.press("z")
+        s = game.shot()
+        weight = [x for x in range(640) if any(s.at(x, y) == WEIGHTS[2] for y in range(0, 200, 2))]
+        self.assertTrue(weight, "a heavy weight falls under the marker")
+        self.assertEqual(weight[0], marker - 24)
+        self.assertEqual(len(weight), 64)
+        self.assertLess(s.bar_length(440), 200, "the drop took from the gauge")
+        return marker
+
+    def play_until_the_castle_falls(self, game):
+        """An idle game to its end: the result screen, its record in white."""
+        self.start_play(game)
+        s = self.wait_until(game, is_result, 150, every=0.5, what="the result screen")
+        self.assertGreater(s.count(WHITE, 10, 10, 110, 26, 0), 30, "the record, in white")
+        self.assertTrue(near(s.at(100, 412), half(BACK)), "no bars on the result screen")
+        self.assertIsNone(cursor_x(s), "no marker")
+        return s

@@ -8,43 +8,23 @@ import sys
 import time
 import unittest
 
-from harness import (BACK, BLACK, BLUE, CASTLE, CURSOR, ENEMIES, GAME, LABELS, PICTURES, TITLE, WEIGHTS, WHITE,
-                     Game, GameTestCase, XSession, half, near)
-
-
-def cursor_x(screen):
-    found = screen.columns(CURSOR, 8)
-    return found[0] if found else None
-
-
-def enemy_columns(screen, kind=0):
-    return screen.columns(ENEMIES[kind], 370)
+from harness import (BACK, CASTLE, ENEMIES, GAME, LABELS, PICTURES, TITLE, WHITE, Game, GameTestCase, XSession,
+                     cursor_x, enemy_columns, half, is_play, is_title, near, wait_for)
 
 
 class WindowAndTitle(GameTestCase):
     def test_window_is_a_fixed_640_by_480_centred_window_named_pelmora(self):
         game = self.start()
-        geometry = self.x.geometry(game.window)
-        self.assertEqual((geometry["Width"], geometry["Height"]), (640, 480))
-        # Centred: the frame is, so the client area sits a title bar lower.
-        self.assertLessEqual(abs(geometry["Absolute upper-left X"] + 320 - 512), 4)
-        self.assertLessEqual(abs(geometry["Absolute upper-left Y"] + 240 - 384), 30)
-        props = self.x.run("xprop", "-id", game.window, "WM_NAME", "_NET_WM_NAME", "WM_NORMAL_HINTS", "WM_CLASS")
+        self.assert_fixed_centred_window(game)
+        props = self.x.run("xprop", "-id", game.window, "WM_NAME", "_NET_WM_NAME", "WM_CLASS")
         self.assertIn('"Pelmora"', props)
-        self.assertIn("program specified minimum size: 640 by 480", props)
-        self.assertIn("program specified maximum size: 640 by 480", props)
         self.assertIn('WM_CLASS(STRING) = "pelmora", "pelmora"', props)
         self.assertNotIn("_NET_WM_BYPASS_COMPOSITOR(CARDINAL) = 1", self.x.run("xprop", "-id", game.window))
 
     def test_title_shows_the_darkened_field_and_z_starts_a_game(self):
         game = self.start()
-        time.sleep(0.5)
-        s = game.shot()
-        self.assertTrue(near(s.at(300, 5), half(BACK)), s.at(300, 5))
-        self.assertTrue(near(s.at(600, 50), half(CASTLE)), s.at(600, 50))
-        self.assertEqual(s.at(300, 150), TITLE, "the title picture at full brightness")
-        self.assertTrue(near(s.at(100, 150), half(BACK)), "black in the title picture is see-through")
-        self.assertGreater(s.count(WHITE, 560, 460, 640, 477, 0), 20, "the frame rate at the bottom right")
+        s = self.wait_for_title(game)
+        self.assert_title(s)
         self.assertEqual(s.count(WHITE, 0, 0, 560, 460, 0), 0)
 
         # X and the arrows do nothing on the title.
@@ -65,23 +45,9 @@ class Play(GameTestCase):
         self.start_play(game)
         started = time.time()
 
-        game.hold("Right", 1.0)
-        slow = cursor_x(game.shot())
-        self.assertTrue(40 <= slow <= 80, "one pixel a frame for a second: %s" % slow)
-        game.hold("x+Right", 1.0)
-        fast = cursor_x(game.shot()) - slow
-        self.assertGreater(fast, 2.5 * 40, "three pixels a frame with X: %s" % fast)
-        marker = slow + fast
-
-        game.press("z")
-        s = game.shot()
-        weight = [x for x in range(640) if any(s.at(x, y) == WEIGHTS[2] for y in range(0, 200, 2))]
-        self.assertTrue(weight, "a heavy weight falls under the marker")
-        self.assertEqual(weight[0], marker - 24)
-        self.assertEqual(len(weight), 64)
-        self.assertLess(s.bar_length(440), 200, "the drop took from the gauge")
-        time.sleep(1.0)
-        self.assertEqual(game.shot().bar_length(440), 200, "and it refilled")
+        self.assert_marker_and_weight(game)
+        # The gauge refills by one a frame: 100 in under two seconds.
+        self.wait_until(game, lambda s: s.bar_length(440) == 200, 2.5, what="the gauge refilled")
 
         # The first enemy comes in the fifth second of play, on the ground row.
         while time.time() - started < 4.6:
@@ -99,24 +65,15 @@ class Play(GameTestCase):
 
 
 class WholeGame(GameTestCase):
-    def play_until_the_castle_falls(self, game):
-        self.start_play(game)
-        s = self.wait_until(game, lambda s: near(s.at(300, 5), half(BACK)), 150, every=0.5)
-        self.assertGreater(s.count(WHITE, 10, 10, 110, 26, 0), 30, "the record, in white")
-        self.assertTrue(near(s.at(100, 412), half(BACK)), "no bars on the result screen")
-        self.assertIsNone(cursor_x(s), "no marker")
-        return s
-
     def test_castle_falls_result_then_title_and_a_fresh_game(self):
         game = self.start()
         self.play_until_the_castle_falls(game)
+        # The result screen stays a second whatever is pressed: time that must pass.
         time.sleep(1.2)
         game.press("z")
-        s = self.wait_until(game, lambda s: s.at(300, 150) == TITLE, 3)
-        self.assertTrue(near(s.at(300, 5), half(BACK)))
+        self.wait_until(game, is_title, 3, what="the title")
         game.press("z")
-        time.sleep(0.3)
-        s = self.wait_until(game, lambda s: s.at(300, 5) == BACK, 3)
+        s = self.wait_until(game, is_play, 3, what="a fresh game")
         self.assertEqual(s.bar_length(410), 200, "the castle is whole again")
         self.assertEqual(s.bar_length(440), 200)
         self.assertEqual(cursor_x(s), 0)
@@ -145,13 +102,13 @@ class Closing(GameTestCase):
 
     def test_close_on_the_title(self):
         game = self.start()
-        time.sleep(0.5)
+        self.wait_for_title(game)
         self.assert_ends_at_once(game, lambda g: g.close())
 
     def test_close_in_play(self):
         game = self.start()
         self.start_play(game)
-        time.sleep(1)
+        self.wait_until(game, lambda s: s.bar_length(440) == 200, 3, what="play frames")
         self.assert_ends_at_once(game, lambda g: g.close())
 
     def test_alt_f4_in_play(self):
@@ -174,8 +131,12 @@ class Closing(GameTestCase):
     def test_an_x_error_about_something_else_is_not_the_end(self):
         library = os.environ.get("PELMORA_X_ERROR_LIBRARY")
         self.assertTrue(library, "PELMORA_X_ERROR_LIBRARY names the preload library")
-        game = self.start(extra_env={"LD_PRELOAD": library, "ASAN_OPTIONS": "verify_asan_link_order=0"})
-        time.sleep(1.0)  # the error comes at the thirtieth frame
+        made = os.path.join(self.home, "x-error-made")
+        game = self.start(extra_env={"LD_PRELOAD": library, "ASAN_OPTIONS": "verify_asan_link_order=0",
+                                     "PELMORA_X_ERROR_MADE": made})
+        # The error comes at the thirtieth frame; the library says when it has made it.
+        wait_for("the X error", lambda: os.path.exists(made) or not game.running(), 5)
+        self.wait_for_title(game)
         self.assertTrue(game.running(), "the game ended on an X error that was not about its window")
         self.start_play(game)
         self.assert_ends_at_once(game, lambda g: g.close())
@@ -196,20 +157,18 @@ class SecondCopy(GameTestCase):
         other = subprocess.Popen(["xmessage", "-geometry", "200x60+0+0", "elsewhere"], env=self.x.env,
                                  stderr=subprocess.DEVNULL)
         try:
-            time.sleep(0.5)
+            elsewhere = wait_for("the other window", lambda: self.x.windows_named("xmessage"), 5)[0]
             for away in ("behind another window", "minimised"):
                 with self.subTest(away):
                     if away == "minimised":
                         self.x.run("xdotool", "windowminimize", "--sync", first.window)
                     else:
-                        self.x.activate(self.x.windows_named("xmessage")[0])
-                    time.sleep(0.3)
-                    self.assertNotEqual(self.x.run("xdotool", "getactivewindow").strip(), first.window)
+                        self.x.activate(elsewhere)
+                    self.wait_while_away(first)
                     self.start_second()
-                    deadline = time.time() + 2
-                    while self.x.run("xdotool", "getactivewindow").strip() != first.window:
-                        self.assertLess(time.time(), deadline, "the first copy did not come to the front")
-                        time.sleep(0.05)
+                    wait_for("the first copy at the front",
+                             lambda: self.x.run("xdotool", "getactivewindow").strip() == first.window, 2,
+                             every=0.05)
         finally:
             other.kill()
         self.assertEqual(len(self.x.windows_named("Pelmora")), 1)
@@ -281,8 +240,8 @@ class OtherDepths(GameTestCase):
                 game = Game(x, self.folder)
                 try:
                     game.wait_for_window()
-                    time.sleep(0.5)
-                    s = game.shot()
+                    s = self.wait_until(game, lambda s: near(s.at(300, 150), TITLE, tolerance), 5,
+                                        what="the title at depth %d" % depth)
                     self.assertTrue(near(s.at(300, 5), half(BACK), tolerance), s.at(300, 5))
                     self.assertTrue(near(s.at(300, 150), TITLE, tolerance), s.at(300, 150))
                     self.assertTrue(near(s.at(100, 150), half(BACK), tolerance), "black is see-through")
@@ -299,11 +258,12 @@ class OtherDepths(GameTestCase):
 class BadPictures(GameTestCase):
     def plays_and_closes(self, what):
         game = self.start()
+        self.wait_until(game, lambda s: s.frame_rate_shown(), 5, what=what + ": the title's frames")
         game.press("z")
-        time.sleep(1.0)
-        s = game.shot()
+        # The bars are drawn whatever pictures are missing: play has begun.
+        s = self.wait_until(game, lambda s: s.bar_length(410) == 200, 3, what=what + ": play")
         self.assertTrue(game.running(), what)
-        self.assertGreater(s.count(WHITE, 560, 460, 640, 477, 0), 20, what + ": frames go on")
+        self.assertTrue(s.frame_rate_shown(), what + ": frames go on")
         game.close()
         self.assertEqual(game.wait_end(), 0, what)
 
@@ -338,8 +298,9 @@ class BadPictures(GameTestCase):
 
 class Background(GameTestCase):
     def frozen_and_idle(self, game, what):
-        time.sleep(0.3)
+        self.wait_while_away(game)
         cpu, before = game.cpu_seconds(), game.shot() if what != "minimised" else None
+        # Two seconds in the background: time that must pass to show nothing runs.
         time.sleep(2.0)
         used = (game.cpu_seconds() - cpu) / 2.0
         self.assertLess(used, 0.03, "%s: %.1f %% of a core" % (what, used * 100))
@@ -352,21 +313,22 @@ class Background(GameTestCase):
         s = self.wait_until(game, lambda s: enemy_columns(s), 8)
         other = subprocess.Popen(["xmessage", "-geometry", "200x60+0+0", "elsewhere"], env=self.x.env)
         try:
-            time.sleep(0.5)
-            self.x.activate(self.x.windows_named("xmessage")[0])
+            elsewhere = wait_for("the other window", lambda: self.x.windows_named("xmessage"), 5)[0]
+            self.x.activate(elsewhere)
             self.frozen_and_idle(game, "inactive")
             standing = enemy_columns(game.shot())[0]
             self.x.activate(game.window)
-            time.sleep(0.4)
-            moved = enemy_columns(game.shot())[0] - standing
+            s = self.wait_until(game, lambda s: enemy_columns(s) and enemy_columns(s)[0] != standing, 2,
+                                every=0.1, what="the enemy walking again")
+            moved = enemy_columns(s)[0] - standing
             self.assertTrue(0 < moved < 2.5 * 40, "resumed where it stood: moved %d" % moved)
 
             self.x.run("xdotool", "windowminimize", "--sync", game.window)
             self.frozen_and_idle(game, "minimised")
             self.x.activate(game.window)
-            time.sleep(0.4)
+            self.wait_until(game, lambda s: enemy_columns(s) or s.bar_length(410) < 200, 3,
+                            what="play going on after the window came back")
             self.assertTrue(game.running())
-            self.assertTrue(enemy_columns(game.shot()) or game.shot().bar_length(410) < 200)
         finally:
             other.kill()
         game.close()
@@ -380,12 +342,12 @@ class ErrorBox(GameTestCase):
         env = {"LD_PRELOAD": library, "ASAN_OPTIONS": "verify_asan_link_order=0"}
         game = self.start(extra_env=env)
         game.press("z")  # the first play frame cannot make the player
-        deadline = time.time() + 5
-        tree = ""
-        while "エラー" not in tree and time.time() < deadline:
-            time.sleep(0.2)
-            tree = self.x.run("xwininfo", "-root", "-tree")
-        self.assertIn('"エラー"', tree, "the error box")
+        tree = [""]
+
+        def box_shown():
+            tree[0] = self.x.run("xwininfo", "-root", "-tree")
+            return '"エラー"' in tree[0]
+        wait_for("the error box", box_shown, 5, every=0.2, seen=lambda: tree[0])
         self.assertTrue(game.running(), "the program waits for the box")
         self.x.run("xdotool", "key", "Return")
         self.assertEqual(game.wait_end(3), 0)

@@ -13,13 +13,7 @@ import tempfile
 import time
 import unittest
 
-from harness import (BACK, BLACK, CASTLE, CURSOR, GAME, PICTURES, RUNNER, TITLE, WEIGHTS, WHITE, GameTestCase, half,
-                     near)
-
-
-def cursor_x(screen):
-    found = screen.columns(CURSOR, 8)
-    return found[0] if found else None
+from harness import BLACK, CASTLE, GAME, PICTURES, RUNNER, TITLE, WHITE, GameTestCase, wait_for
 
 
 class WindowsTestCase(GameTestCase):
@@ -55,34 +49,12 @@ class WindowsTestCase(GameTestCase):
 class WindowAndPlay(WindowsTestCase):
     def test_the_window_the_title_and_a_game(self):
         game = self.start()
-        geometry = self.x.geometry(game.window)
-        self.assertEqual((geometry["Width"], geometry["Height"]), (640, 480))
-        self.assertLessEqual(abs(geometry["Absolute upper-left X"] + 320 - 512), 4, "centred")
-        self.assertLessEqual(abs(geometry["Absolute upper-left Y"] + 240 - 384), 30, "centred")
-        hints = self.x.run("xprop", "-id", game.window, "WM_NORMAL_HINTS")
-        self.assertIn("minimum size: 640 by 480", hints)
-        self.assertIn("maximum size: 640 by 480", hints)
-
-        time.sleep(0.5)
-        s = game.shot()
-        self.assertTrue(near(s.at(300, 5), half(BACK)), s.at(300, 5))
-        self.assertTrue(near(s.at(600, 50), half(CASTLE)))
-        self.assertEqual(s.at(300, 150), TITLE, "the title picture at full brightness")
-        self.assertTrue(near(s.at(100, 150), half(BACK)), "black in the title picture is see-through")
-        self.assertGreater(s.count(WHITE, 560, 460, 640, 477, 0), 20, "the frame rate, in the shipped font")
-
+        self.assert_fixed_centred_window(game)
+        # The frame rate, in the shipped font.
+        self.assert_title(self.wait_for_title(game))
         s = self.start_play(game)
         self.assertEqual(s.at(600, 50), CASTLE)
-        game.hold("Right", 1.0)
-        slow = cursor_x(game.shot())
-        self.assertTrue(40 <= slow <= 80, "one pixel a frame for a second: %s" % slow)
-        game.hold("x+Right", 1.0)
-        fast = cursor_x(game.shot()) - slow
-        self.assertGreater(fast, 2.5 * 40, "three pixels a frame with X: %s" % fast)
-        game.press("z")
-        s = game.shot()
-        weight = [x for x in range(640) if any(s.at(x, y) == WEIGHTS[2] for y in range(0, 200, 2))]
-        self.assertEqual(weight[0], slow + fast - 24, "a heavy weight falls under the marker")
+        self.assert_marker_and_weight(game)
 
         game.close()
         self.assertEqual(game.wait_end(5), 0)
@@ -90,8 +62,7 @@ class WindowAndPlay(WindowsTestCase):
 
     def test_a_whole_game_ends_in_the_record_in_japanese(self):
         game = self.start()
-        self.start_play(game)
-        s = self.wait_until(game, lambda s: near(s.at(300, 5), half(BACK)), 150, every=0.5)
+        s = self.play_until_the_castle_falls(game)
         # 記録 takes the first two cells of 16 pixels; the digits follow.
         self.assertGreater(s.count(WHITE, 10, 10, 26, 27, 0), 20, "記")
         self.assertGreater(s.count(WHITE, 26, 10, 42, 27, 0), 20, "録")
@@ -122,15 +93,11 @@ class BadPictures(WindowsTestCase):
         with open(os.path.join(image, "back.bmp"), "r+b") as f:
             f.truncate(100)
         game = self.start()
-        time.sleep(0.5)
-        s = game.shot()
+        s = self.wait_until(game, lambda s: s.at(300, 150) == TITLE and s.frame_rate_shown(), 5, what="the title")
         self.assertEqual(s.at(300, 5), BLACK, "no background")
         self.assertEqual(s.at(600, 50), BLACK, "no castle")
-        self.assertEqual(s.at(300, 150), TITLE)
-        self.assertGreater(s.count(WHITE, 560, 460, 640, 477, 0), 20, "frames go on")
         game.press("z")
-        time.sleep(0.5)
-        self.assertEqual(game.shot().bar_length(410), 200, "the game plays")
+        self.wait_until(game, lambda s: s.bar_length(410) == 200, 3, what="the game playing")
         game.close()
         self.assertEqual(game.wait_end(5), 0)
 
@@ -151,11 +118,8 @@ class Installer(unittest.TestCase):
         uninstall = os.path.join(installed, "uninstall.exe")
         subprocess.run(RUNNER + [uninstall, "/S"], capture_output=True, timeout=60)
         # The uninstaller copies itself aside and finishes after it returns.
-        deadline = time.time() + 20
-        while (os.path.exists(installed) or os.path.exists(menu)) and time.time() < deadline:
-            time.sleep(0.5)
-        self.assertFalse(os.path.exists(installed), "the program's folder is gone")
-        self.assertFalse(os.path.exists(menu), "the Start-menu entry is gone")
+        wait_for("the uninstaller to finish", lambda: not os.path.exists(installed) and not os.path.exists(menu),
+                 20, every=0.5, seen=lambda: "%s left" % ", ".join(p for p in (installed, menu) if os.path.exists(p)))
 
 
 if __name__ == "__main__":

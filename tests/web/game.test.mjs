@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
 import {
-  BACK, BLACK, CASTLE, CURSOR, ENEMIES, LABELS, PICTURES, TITLE, WEIGHTS, WHITE, barLength, bmp, fixturePictures, framesRun,
-  half, launchBrowser, near, openGame, serveSite, sleep,
+  BACK, BLACK, CASTLE, CURSOR, ENEMIES, LABELS, PICTURES, TITLE, WEIGHTS, WHITE, barLength, fixturePictures, framesRun,
+  half, isPlay, isResult, isTitle, launchBrowser, near, openGame, serveSite, sleep, waitFor,
 } from './harness.mjs';
 
 let browser;
@@ -31,12 +31,12 @@ const cursorX = s => s.columns(CURSOR, 8)[0];
 const enemyColumns = (s, kind = 0) => s.columns(ENEMIES[kind], 370);
 const startPlay = async game => {
   await game.press('KeyZ');
-  return game.waitFor(s => near(s.at(300, 5), BACK), 3000);
+  return game.waitFor(isPlay, 3000, 100, 'play');
 };
 
 test('the title: the darkened field, the title picture through whose black it shows, the frame rate', async () => {
   await withGame(async game => {
-    const s = await game.waitFor(framesRun, 3000);
+    const s = await game.waitFor(s => isTitle(s) && framesRun(s), 3000, 100, 'the title');
     assert.ok(near(s.at(300, 5), half(BACK)), `${s.at(300, 5)}`);
     assert.ok(near(s.at(600, 50), half(CASTLE)));
     assert.deepEqual(s.at(300, 150), TITLE, 'the title picture at full brightness');
@@ -101,15 +101,16 @@ test('a whole idle game: the castle falls, the darkened result with the record, 
   await withGame(async game => {
     await game.waitFor(framesRun, 3000);
     await startPlay(game);
-    const result = await game.waitFor(s => near(s.at(300, 5), half(BACK)), 150000, 500);
+    const result = await game.waitFor(isResult, 150000, 500, 'the result screen');
     assert.ok(near(result.at(600, 50), half(CASTLE)), 'the castle, darkened');
     assert.ok(result.count(WHITE, 10, 10, 110, 27, 0) > 30, 'the record, in white at full brightness');
     assert.ok(near(result.at(100, 412), half(BACK)), 'no bars');
     assert.equal(cursorX(result), undefined, 'no marker');
 
+    // The result screen stays a second whatever is pressed: time that must pass.
     await sleep(1200);
     await game.press('KeyZ');
-    await game.waitFor(s => near(s.at(300, 150), TITLE, 0), 3000);
+    await game.waitFor(isTitle, 3000, 100, 'the title');
     const again = await startPlay(game);
     assert.equal(barLength(again, 410), 200, 'the castle is whole again');
     assert.equal(cursorX(again), 0);
@@ -134,11 +135,15 @@ test('a hidden tab runs no frame, and the game resumes where it stood', async ()
     try {
       assert.equal(await game.page.evaluate(() => document.visibilityState), 'hidden');
       const standing = enemyColumns(await game.shot())[0];
+      const frames = await game.frames();
+      // A second and a half in the background: time that must pass to show nothing runs.
       await sleep(1500);
+      assert.equal(await game.frames(), frames, 'no frame was shown');
       assert.equal(enemyColumns(await game.shot())[0], standing, 'no frame ran');
       await game.page.bringToFront();
-      await sleep(400);
-      const moved = enemyColumns(await game.shot())[0] - standing;
+      const resumed = await game.waitFor(s => enemyColumns(s).length > 0 && enemyColumns(s)[0] !== standing, 3000,
+                                         50, 'the enemy walking again');
+      const moved = enemyColumns(resumed)[0] - standing;
       assert.ok(moved > 0 && moved < 2.5 * 40, `resumed where it stood: moved ${moved}`);
     } finally {
       await other.close();
@@ -151,10 +156,14 @@ test('a second tab of the site is refused while the first plays on', async () =>
     await game.waitFor(framesRun, 3000);
     const second = await openGame(browser, site.url);
     try {
-      await sleep(1000);
-      assert.match(await second.status(), /already being played in another tab/);
+      let status = '';
+      await waitFor('the second tab refused', async () => /already being played in another tab/.test(
+          status = await second.status()), 3000, 50, () => `"${status}"`);
       assert.equal((await second.shot()).count(BLACK, 0, 0, 640, 480, 0), 640 * 480, 'no game in it');
+      assert.equal(await second.frames(), 0, 'no frame shown in it');
+      // Back in front, the first tab runs frames again before it is played.
       await game.page.bringToFront();
+      await game.waitForFrames();
       await startPlay(game);
 
       // The lock goes with the first tab.
@@ -179,7 +188,7 @@ test('missing and damaged pictures are not drawn, and the game plays on', async 
     'header kept, body noise': bytes => Buffer.concat([bytes.subarray(0, 60), Buffer.alloc(4000, 0x5A)]),
     'another kind': () => Buffer.from('GIF89a\x01\x00\x01\x00\x80\x00\x00', 'latin1'),
     'a text file': () => Buffer.from('not a picture\n'.repeat(10)),
-    'a picture past the size bound': () => bmp(1, 1, () => BLACK).fill(0x7F, 18, 26),
+    'a picture past the size bound': bytes => Buffer.from(bytes).fill(0x7F, 18, 26),
   };
   for (const [what, spoil] of Object.entries(damage)) {
     const pictures = Object.fromEntries(PICTURES.map(name => [name, spoil(good[name])]));
@@ -187,10 +196,9 @@ test('missing and damaged pictures are not drawn, and the game plays on', async 
       const s = await game.waitFor(framesRun, 3000);
       assert.equal(s.count(BLACK, 0, 0, 640, 450, 0), 640 * 450, `${what}: nothing drawn but the text`);
       await game.press('KeyZ');
-      await sleep(500);
-      const play = await game.shot();
+      // The bars are drawn whatever pictures are missing: play has begun.
+      const play = await game.waitFor(s => barLength(s, 410) === 200, 3000, 100, `${what}: play`);
       assert.ok(framesRun(play), `${what}: frames go on`);
-      assert.equal(barLength(play, 410), 200, `${what}: the game runs`);
     }, pictures);
   }
 });

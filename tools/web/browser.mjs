@@ -67,10 +67,37 @@ export async function launchBrowser() {
   });
 }
 
+// Notes when each frame is shown, in window.presents: the game shows a frame
+// by copying its back canvas onto the page's; a floor page (window.isFloor)
+// draws straight onto it. Added to a page before its own scripts run.
+export const PRESENT_PROBE = () => {
+  window.presents = [];
+  const draw = CanvasRenderingContext2D.prototype.drawImage;
+  CanvasRenderingContext2D.prototype.drawImage = function(...args) {
+    if (this.canvas.id === 'screen' && (args[0] instanceof HTMLCanvasElement || window.isFloor)) {
+      window.presents.push(performance.now());
+    }
+    return draw.apply(this, args);
+  };
+};
+
+// Polls test() until it gives something true, within timeout ms; fails
+// saying what was awaited and, from seen(), what was seen last.
+export async function waitFor(what, test, timeout, every = 50, seen = () => '') {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const found = await test();
+    if (found) return found;
+    if (Date.now() > deadline) throw new Error(`${what}: not within ${timeout} ms; last seen: ${await seen()}`);
+    await sleep(every);
+  }
+}
+
 // A page of the game, with helpers to read its canvas and press its keys.
-export async function openGame(browser, url) {
+export async function openGame(browser, url, {viewport = {width: 800, height: 700}} = {}) {
   const page = await browser.newPage();
-  await page.setViewport({width: 800, height: 700});
+  await page.setViewport(viewport);
+  await page.evaluateOnNewDocument(PRESENT_PROBE);
   const errors = [];
   page.on('pageerror', e => errors.push(e.message));
   await page.goto(url, {waitUntil: 'load'});
@@ -108,16 +135,36 @@ export async function openGame(browser, url) {
       await sleep(ms);
       for (const code of [...codes].reverse()) await page.keyboard.up(code);
     },
-    press(code) { return this.hold([code], 100); },
-    status() { return page.$eval('#status', e => e.textContent); },
-    async waitFor(test, timeout, every = 250) {
-      const deadline = Date.now() + timeout;
-      while (Date.now() < deadline) {
-        const s = await this.shot();
-        if (test(s)) return s;
-        await sleep(every);
+    // How many frames the page has shown.
+    frames() { return page.evaluate(() => window.presents.length); },
+    // Until the page has shown `count` more frames: it runs frames.
+    async waitForFrames(count = 2, timeout = 3000) {
+      const from = await this.frames();
+      let now = from;
+      await waitFor(`${count} frames shown`, async () => (now = await this.frames()) >= from + count, timeout, 20,
+                    async () => `${now - from} frames, the tab ${await page.evaluate(
+                        () => `${document.visibilityState}, ${document.hasFocus() ? '' : 'not '}focused`)}`);
+    },
+    // Held until the game has run a few frames with it down, so that no
+    // snapshot misses it, however busy the browser is.
+    async press(code) {
+      await page.keyboard.down(code);
+      try {
+        await this.waitForFrames(3);
+      } finally {
+        await page.keyboard.up(code);
       }
-      throw new Error(`the canvas never showed ${test.toString()} within ${timeout} ms`);
+    },
+    status() { return page.$eval('#status', e => e.textContent); },
+    // The first canvas read back that passes test, within timeout ms.
+    async waitFor(test, timeout, every = 100, what = test.toString()) {
+      let last = null;
+      const passes = async () => {
+        last = await this.shot();
+        return test(last) ? last : null;
+      };
+      return waitFor(`the canvas showing ${what}`, passes, timeout, every,
+                     () => (last ? `(300, 5) ${last.at(300, 5)}, (300, 150) ${last.at(300, 150)}` : 'no read-back'));
     },
   };
   return game;
