@@ -18,8 +18,14 @@ cd "$scratch/elsewhere"
 SDL_VIDEODRIVER=offscreen strace -f -e trace=openat,open,creat -o "$scratch/trace" \
   "$scratch/prefix/bin/pelmora" &
 tracer=$!
-sleep 3
-# The launcher execs the game, so strace's child is the game itself.
+# Until the game has read its last picture (the launcher execs the game, so
+# strace's child is the game itself), within ten seconds.
+waited=0
+until grep -qE '"image/gauge.png", O_RDONLY[^)]*\) = [0-9]+' "$scratch/trace" 2>/dev/null; do
+  [ "$waited" -lt 100 ] || fail "the game did not read its pictures within 10 s: $(tail -3 "$scratch/trace")"
+  sleep 0.1
+  waited=$((waited + 1))
+done
 game=$(pgrep -P "$tracer") || fail "the game is not running"
 kill -TERM "$game"
 wait "$tracer" || true
