@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs from Debian what Pelmora needs:
 #   play      building and running the game on the desktop
+#   desktop-test  that, and the desktop's tests, sanitizers and fuzzing
 #   web       building the browser's version
 #   web-test  that, and playing it in headless Chromium
 #   windows   cross-building the game for Windows (and its libraries from
@@ -31,12 +32,13 @@ fi
 
 case "$what" in
   play) packages=$desktop ;;
+  desktop-test) packages="$desktop $desktop_test" ;;
   web) packages=$web ;;
   web-test) packages=$web_test ;;
   windows) packages=$windows ;;
   windows-test) packages=$windows_test ;;
   test) packages="$desktop $desktop_test $web_test $windows_test" ;;
-  *) echo "install-deps.sh: play, web, web-test, windows, windows-test or test" >&2; exit 2 ;;
+  *) echo "install-deps.sh: play, desktop-test, web, web-test, windows, windows-test or test" >&2; exit 2 ;;
 esac
 
 if [ "$(id -u)" -eq 0 ]; then

@@ -1,31 +1,58 @@
 #!/bin/sh
-# Installs what the game and its tests need, then runs every test:
-#  1. the desktop game built with warnings as errors: unit tests against the
-#     scripted platform, the SDL layer headless, the end-to-end suite in a
-#     private X server, and installing;
-#  2. the headless suite again under AddressSanitizer, LeakSanitizer and
-#     UndefinedBehaviorSanitizer;
-#  3. a bounded fuzzing run of picture loading;
-#  4. the browser's version, built and played in headless Chromium;
-#  5. the Windows build, cross-built and tested under Wine.
+# Installs what the game and its tests need, then runs every test, in two
+# rounds of stages that run side by side:
+#  1. what keeps the processors busy, and no test waits on the clock: every
+#     build (the desktop's with warnings as errors, the browser's, the
+#     Windows one), the desktop's headless suite, the same under the
+#     sanitizers with a minute of fuzzing, and Windows' headless suite under
+#     Wine;
+#  2. what plays in real time, and leaves the processors mostly idle: the
+#     real game end to end in private X servers and installing it, the
+#     browser's version in headless Chromium, and the Windows build under
+#     Wine.
+# Each stage's output is kept in build-logs/ and shown when it ends.
 set -eu
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh test
-jobs=$(nproc)
+logs=build-logs
+rm -rf "$logs"
+mkdir -p "$logs"
+began=$(date +%s)
 
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_WERROR=ON
-cmake --build build-test
-(cd build-test && ctest --output-on-failure -j"$jobs")
+# stage NAME COMMAND...: runs in the background, its output in its log.
+stage() {
+  name=$1
+  shift
+  ("$@") >"$logs/$name.log" 2>&1 &
+  echo "$!" >"$logs/$name.pid"
+}
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_SANITIZE=ON
-cmake --build build-asan --target game_tests frame_allocation_tests platform_tests game_pixel_tests art_tests \
-  browser_key_codes_tests
-(cd build-asan &&
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --output-on-failure -j"$jobs" -L headless)
+# finish NAME...: waits for each stage and shows how it went; a stage that
+# failed shows its whole log, one that passed its last lines.
+failed=""
+finish() {
+  for name; do
+    if wait "$(cat "$logs/$name.pid")"; then
+      echo "==== $name: passed ($(($(date +%s) - began)) s since the start)"
+      tail -n 5 "$logs/$name.log"
+    else
+      echo "==== $name: FAILED"
+      cat "$logs/$name.log"
+      failed="$failed $name"
+    fi
+  done
+}
 
-./tools/fuzz-pictures.sh 60 build-fuzz
+stage desktop-headless ./tools/desktop-tests.sh headless
+stage sanitizers ./tools/sanitizer-tests.sh 60
+stage web-build ./tools/web-tests.sh build
+stage windows-headless ./tools/windows-tests.sh headless
+finish desktop-headless sanitizers web-build windows-headless
+[ -z "$failed" ] || { echo "Failed:$failed" >&2; exit 1; }
 
-./tools/web-tests.sh
-./tools/windows-tests.sh
-echo "All tests passed."
+stage desktop-e2e ./tools/desktop-tests.sh e2e
+stage web-play ./tools/web-tests.sh play
+stage windows-e2e ./tools/windows-tests.sh e2e
+finish desktop-e2e web-play windows-e2e
+[ -z "$failed" ] || { echo "Failed:$failed" >&2; exit 1; }
+echo "All tests passed in $(($(date +%s) - began)) s."

@@ -1,15 +1,22 @@
 #!/bin/sh
-# The browser's tests: the site built, then played in Debian's headless
-# Chromium through puppeteer-core (pinned in package-lock.json).
+# The browser's tests:
+#   build  the site (tools/web.sh --build) and puppeteer-core, pinned in
+#          package-lock.json;
+#   play   the site played in Debian's headless Chromium (tests/web/).
+#   tools/web-tests.sh [build|play]     (both when none is named)
 set -eu
 cd "$(dirname "$0")/.."
+what=${1:-all}
 ./tools/install-deps.sh web-test
-./tools/web.sh --build
-# A Node from elsewhere may keep npm beside itself rather than on the PATH.
-if command -v npm >/dev/null 2>&1; then
-  npm ci --no-audit --no-fund --loglevel=error
-else
-  node /usr/lib/node_modules/npm/bin/npm-cli.js ci --no-audit --no-fund --loglevel=error
+case "$what" in build|play|all) ;; *) echo "web-tests.sh: build, play or nothing" >&2; exit 2 ;; esac
+if [ "$what" != play ]; then
+  ./tools/web.sh --build
+  # A Node from elsewhere may keep npm beside itself rather than on the PATH.
+  if command -v npm >/dev/null 2>&1; then
+    npm ci --no-audit --no-fund --loglevel=error
+  else
+    node /usr/lib/node_modules/npm/bin/npm-cli.js ci --no-audit --no-fund --loglevel=error
+  fi
+  /usr/bin/python3 -m zipfile -l build-web/pelmora-web-*.zip | grep -q "^pelmora.wasm "
 fi
-/usr/bin/python3 -m zipfile -l build-web/pelmora-web-*.zip | grep -q "^pelmora.wasm "
-node --test tests/web/
+[ "$what" = build ] || node --test tests/web/

@@ -1,13 +1,18 @@
 #!/bin/sh
-# The Windows build's tests, under Wine: the headless suite cross-built and
-# run with wine (the scripted platform, and the SDL layer's pixel tests on
-# the software path), then the real pelmora.exe in a private X server with
-# real key events, and the installer.
+# The Windows build's tests, under Wine:
+#   headless  the build (tools/windows.sh), and the headless suite cross-built
+#             and run with wine (the scripted platform, and the SDL layer's
+#             pixel tests on the software path);
+#   e2e       the real pelmora.exe in private X servers with real key events,
+#             and the installer.
+#   tools/windows-tests.sh [headless|e2e]     (both when none is named)
 set -eu
 cd "$(dirname "$0")/.."
 top=$(pwd)
+what=${1:-all}
+case "$what" in headless|e2e|all) ;; *) echo "windows-tests.sh: headless, e2e or nothing" >&2; exit 2 ;; esac
 ./tools/install-deps.sh windows-test
-./tools/windows.sh
+[ "$what" = e2e ] || ./tools/windows.sh
 
 # A prefix of Wine's own for this run; no Mono or Gecko prompts.
 WINEPREFIX=$(mktemp -d /tmp/pelmora-wine-XXXXXX)
@@ -15,14 +20,18 @@ export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
 wineboot -i >/dev/null 2>&1
 
-cd build-windows/tests
-wine game_tests.exe --gtest_brief=1
-wine frame_allocation_tests.exe --gtest_brief=1
-wine platform_tests.exe --gtest_brief=1 --drawing-path=software
-wine game_pixel_tests.exe --gtest_brief=1 --drawing-path=software
+if [ "$what" != e2e ]; then
+  cd build-windows/tests
+  wine game_tests.exe --gtest_brief=1
+  wine frame_allocation_tests.exe --gtest_brief=1
+  wine platform_tests.exe --gtest_brief=1 --drawing-path=software
+  wine game_pixel_tests.exe --gtest_brief=1 --drawing-path=software
+fi
 
-cd "$top/tests/e2e"
-version=$(sed -n 's/^project(pelmora VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
-PELMORA_BINARY="$top/build-windows/pelmora/pelmora.exe" PELMORA_RUNNER=wine \
-  PELMORA_WINDOWS_SETUP="$top/build-windows/pelmora-$version-win64-setup.exe" \
-  python3 -m unittest -v test_windows
+if [ "$what" != headless ]; then
+  cd "$top/tests/e2e"
+  version=$(sed -n 's/^project(pelmora VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
+  PELMORA_BINARY="$top/build-windows/pelmora/pelmora.exe" PELMORA_RUNNER=wine \
+    PELMORA_WINDOWS_SETUP="$top/build-windows/pelmora-$version-win64-setup.exe" \
+    python3 -m unittest -v test_windows
+fi

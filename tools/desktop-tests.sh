@@ -1,0 +1,22 @@
+#!/bin/sh
+# The desktop's tests, built with warnings as errors into build-test/:
+#   headless  the game against the scripted platform, the SDL layer on both
+#             drawing paths with pixels read back, the layers and the style
+#             (side by side, one per core; they need no display);
+#   e2e       the real game in private X servers with real key events, and
+#             installing and packaging (one at a time: only one copy of the
+#             game runs per user).
+#   tools/desktop-tests.sh [headless|e2e]     (both when none is named)
+set -eu
+cd "$(dirname "$0")/.."
+what=${1:-all}
+./tools/install-deps.sh desktop-test
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_WERROR=ON >/dev/null
+cmake --build build-test
+cd build-test
+case "$what" in
+  headless) ctest --output-on-failure -j"$(nproc)" -LE 'e2e|install' ;;
+  e2e) ctest --output-on-failure -L 'e2e|install' ;;
+  all) ctest --output-on-failure -j"$(nproc)" ;;
+  *) echo "desktop-tests.sh: headless, e2e or nothing" >&2; exit 2 ;;
+esac
