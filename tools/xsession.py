@@ -60,14 +60,22 @@ class XSession:
         return self.run("xdotool", "search", "--name", "^%s$" % name).split()
 
     def wait_for_window(self, name, timeout=10, process=None):
-        """The id of the first window with this exact name, activated.
-        Fails early when `process` ends before it shows."""
+        """The id of the first window with this exact name, activated and
+        holding the keyboard's focus, so that keys pressed from now on reach
+        it. Fails early when `process` ends before it shows."""
         deadline = time.time() + timeout
         while time.time() < deadline:
             found = self.windows_named(name)
             if found:
                 self.activate(found[0])
-                return found[0]
+                focus = ""
+                while time.time() < deadline:
+                    focus = self.run("xdotool", "getwindowfocus").strip()
+                    if focus == found[0]:
+                        return found[0]
+                    time.sleep(0.02)
+                raise RuntimeError("the window named %s never had the focus within %g s (%s had it)" % (
+                    name, timeout, focus))
             if process is not None and process.poll() is not None:
                 raise RuntimeError("the program ended before its window showed (status %d)" % process.returncode)
             time.sleep(0.05)

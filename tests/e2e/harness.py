@@ -219,6 +219,8 @@ class GameTestCase(unittest.TestCase):
         return self.wait_until(game, lambda s: is_title(s) and s.frame_rate_shown(), timeout, what="the title")
 
     def start_play(self, game):
+        """Z on the title, once the title's frames run."""
+        self.wait_for_title(game)
         game.press("z")
         return self.wait_until(game, is_play, 3, what="play")
 

@@ -341,6 +341,7 @@ class ErrorBox(GameTestCase):
         self.assertTrue(library, "PELMORA_NO_MEMORY_LIBRARY names the preload library")
         env = {"LD_PRELOAD": library, "ASAN_OPTIONS": "verify_asan_link_order=0"}
         game = self.start(extra_env=env)
+        self.wait_for_title(game)
         game.press("z")  # the first play frame cannot make the player
         tree = [""]
 
