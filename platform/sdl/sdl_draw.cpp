@@ -55,6 +55,8 @@ int PresentFrame() {
     WaitWhileInactive();
     ApplyPendingClear();
     SDL_RenderPresent(sdl.renderer);
+    // A GPU renderer waits for the refresh in its present (vertical sync).
+    if (sdl.windowSurface != nullptr) WaitForRefreshAfterPresent();
     sdl.session.backBufferShown = true;
     return 0;
 }

@@ -2,7 +2,6 @@
 #include <SDL_image.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -98,14 +97,10 @@ int StartPlatform() {
 
     SDL_SetMainReady();
     SDL_SetHint(SDL_HINT_APP_NAME, "pelmora");
-    // The window's class names the desktop entry, whatever the binary is
-    // called, so the menu's icon shows for the running game.
-    SDL_setenv("SDL_VIDEO_X11_WMCLASS", "pelmora", 0);
     // The window surface is drawn by the CPU when the software path is taken;
     // without this SDL would put an OpenGL renderer behind it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // A windowed game must not switch the desktop's compositor off.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    PrepareDisplay();
     int initialised;
     {
         QuietStandardError quiet;
@@ -113,11 +108,7 @@ int StartPlatform() {
     }
     if (initialised != 0) return CannotStart("the display cannot be used", SDL_GetError());
     if (!VideoDriverIsVisible()) {
-        const char* display = std::getenv("DISPLAY");
-        const std::string detail = display == nullptr
-                                       ? "DISPLAY is not set"
-                                       : std::string("DISPLAY ") + display + " cannot be opened";
-        return CannotStart("there is no display to show its window on", detail.c_str());
+        return CannotStart("there is no display to show its window on", WhyNoDisplay().c_str());
     }
 
     sdl.window = SDL_CreateWindow(sdl.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -4,22 +4,14 @@
 // desktop without a GPU driver), SDL's software renderer drawing straight into
 // the window's own surface costs a fraction of the CPU and memory of the
 // OpenGL path for the same pixels. With a real GPU, OpenGL costs the CPU
-// little and waits for a real vertical blank, so it is taken there.
+// little and waits for a real vertical blank, so it is taken there, where
+// the system says a GPU is worth trying (posix_drawing_path.cpp,
+// win_drawing_path.cpp).
 #include <cstring>
-#include <filesystem>
-#include <string>
 
 #include "platform/sdl/sdl_state.h"
 
 namespace {
-
-bool MachineHasGpu() {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
-    }
-    return false;
-}
 
 int RenderDriverIndex(const char* name) {
     for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
@@ -73,7 +65,7 @@ bool CreateFrameRenderer() {
         sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_PRESENTVSYNC);
         return sdl.renderer != nullptr;
     }
-    if (MachineHasGpu() && UseHardwareOpenGl()) return true;
+    if (GpuWorthTrying() && UseHardwareOpenGl()) return true;
     if (UseWindowSurface()) return true;
     // A window surface SDL cannot draw into, as on an X server 30 bits deep:
     // any renderer that draws there will do.

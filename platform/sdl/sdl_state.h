@@ -110,6 +110,13 @@ SDL_Color TintedColor(ColorValue color);
 // sdl_render_path.cpp: the one place that decides how frames are drawn.
 bool CreateFrameRenderer();
 
+// posix_drawing_path.cpp, win_drawing_path.cpp: what the system says about
+// drawing. Whether a GPU renderer is worth trying before the software path,
+// and the wait for the display's next refresh after a frame shown on the
+// software path, where the system offers one.
+bool GpuWorthTrying();
+void WaitForRefreshAfterPresent();
+
 // sdl_picture_decode.cpp: a picture file's pixels, or none. Only regular
 // files holding a BMP or PNG within the size bounds are decoded.
 struct DecodedPicture {
@@ -180,6 +187,12 @@ public:
 private:
     int saved_ = -1;
 };
+
+// x11_display.cpp, win_display.cpp: what the system's windows need before
+// SDL opens its video, and why no display could be had (for the one line a
+// failed start prints).
+void PrepareDisplay();
+std::string WhyNoDisplay();
 
 // posix_hang_up.cpp, win_hang_up.cpp: a hang-up ends the game like a close.
 void EndOnHangUp();
