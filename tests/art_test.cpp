@@ -4,8 +4,11 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "pictures.h"
 
@@ -57,6 +60,65 @@ TEST(ArtTest, CommittedPicturesAreWhatTheGeneratorDraws) {
         EXPECT_EQ(differing, 0) << p.file << ": run pelmora-art image to draw it again";
         SDL_FreeSurface(argb);
     }
+}
+
+uint32_t LittleEndian(const std::string& b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b[at + i]);
+    return v;
+}
+
+// The Windows program's icon file holds the icon at 16, 32, 48 and 256
+// pixels, each exactly as the generator draws it: a PNG, or a 32-bit bitmap
+// whose mask marks the clear pixels.
+TEST(ArtTest, TheWindowsIconFileIsWhatTheGeneratorDraws) {
+    const std::string path = std::string(PELMORA_SOURCE_DIR) + "/packaging/windows/pelmora.ico";
+    std::ifstream file(path, std::ios::binary);
+    const std::string ico((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GT(ico.size(), 6u) << path;
+    ASSERT_EQ(LittleEndian(ico, 2, 2), 1u) << "an icon file";
+    const uint32_t count = LittleEndian(ico, 4, 2);
+    std::vector<int> sizes;
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t entry = 6 + 16 * i;
+        const int size = static_cast<uint8_t>(ico[entry]) == 0 ? 256 : static_cast<uint8_t>(ico[entry]);
+        sizes.push_back(size);
+        const std::string image =
+            ico.substr(LittleEndian(ico, entry + 12, 4), LittleEndian(ico, entry + 8, 4));
+        const Canvas drawn = MakeIcon(size);
+        int differing = 0;
+        if (image.compare(0, 4, "\x89PNG") == 0) {
+            SDL_Surface* png =
+                IMG_Load_RW(SDL_RWFromConstMem(image.data(), static_cast<int>(image.size())), 1);
+            ASSERT_NE(png, nullptr) << size;
+            SDL_Surface* argb = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0);
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    differing +=
+                        static_cast<const Uint32*>(argb->pixels)[y * argb->pitch / 4 + x] != drawn.Get(x, y);
+                }
+            }
+            SDL_FreeSurface(argb);
+            SDL_FreeSurface(png);
+        } else {
+            ASSERT_EQ(LittleEndian(image, 8, 4), static_cast<uint32_t>(2 * size)) << "pixels and mask";
+            ASSERT_EQ(LittleEndian(image, 14, 2), 32u) << size;
+            const size_t maskAt = 40 + static_cast<size_t>(size) * size * 4, maskRow = (size + 31) / 32 * 4;
+            for (int y = 0; y < size; ++y) {
+                const int row = size - 1 - y;
+                for (int x = 0; x < size; ++x) {
+                    const uint32_t pixel =
+                        LittleEndian(image, 40 + (static_cast<size_t>(row) * size + x) * 4, 4);
+                    const bool masked =
+                        (static_cast<uint8_t>(image[maskAt + row * maskRow + x / 8]) >> (7 - x % 8)) & 1;
+                    differing += pixel != drawn.Get(x, y) || masked != ((drawn.Get(x, y) >> 24) == 0);
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0) << size
+                                << " pixels: run pelmora-art --windows-icon packaging/windows/pelmora.ico";
+    }
+    EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 256}));
 }
 
 TEST(ArtTest, IconsScaleByWholeSteps) {

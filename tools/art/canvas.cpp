@@ -150,6 +150,18 @@ bool Canvas::SavePng(const std::string& path) const {
     return ok;
 }
 
+std::string Canvas::PngBytes() const {
+    // Room for the pixels stored as they are, and the PNG's own bytes.
+    std::string out(static_cast<size_t>(w_) * h_ * 4 + h_ + 4096, '\0');
+    SDL_RWops* memory = SDL_RWFromMem(out.data(), static_cast<int>(out.size()));
+    SDL_Surface* argb = ToSurface(px_, w_, h_);
+    const bool ok = memory != nullptr && IMG_SavePNG_RW(argb, memory, 0) == 0;
+    out.resize(ok ? static_cast<size_t>(SDL_RWtell(memory)) : 0);
+    if (memory != nullptr) SDL_RWclose(memory);
+    SDL_FreeSurface(argb);
+    return out;
+}
+
 uint32_t Dice::Next() {
     // xorshift32
     state_ ^= state_ << 13;

@@ -55,6 +55,8 @@ public:
     // game leaves undrawn, and black that must show is nudged to near-black.
     bool SaveBmp(const std::string& path) const;
     bool SavePng(const std::string& path) const;
+    // The PNG file's bytes; empty when it cannot be made.
+    std::string PngBytes() const;
 
 private:
     int w_, h_;
