@@ -33,5 +33,7 @@ if [ "$what" != headless ]; then
   version=$(sed -n 's/^project(pelmora VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
   PELMORA_BINARY="$top/build-windows/pelmora/pelmora.exe" PELMORA_RUNNER=wine \
     PELMORA_WINDOWS_SETUP="$top/build-windows/pelmora-$version-win64-setup.exe" \
-    python3 -m unittest -v test_windows
+    PELMORA_FAILING_ALLOCATION="$top/build-windows/tests/pelmora_failing_allocation.exe" \
+    PELMORA_DIALOG_TEXTS="$top/build-windows/tests/dialog_texts.exe" \
+    /usr/bin/python3 -m unittest -v test_windows
 fi

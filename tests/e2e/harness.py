@@ -194,8 +194,9 @@ class GameTestCase(unittest.TestCase):
     # How long a start may take to show its window.
     window_timeout = 10
 
-    def start(self, **kwargs):
-        g = Game(self.x, self.folder, **kwargs)
+    def start(self, folder=None, **kwargs):
+        """The game started in `folder` (the fixture's by default), its window ready for keys."""
+        g = Game(self.x, folder or self.folder, **kwargs)
         self.games.append(g)
         g.wait_for_window(self.window_timeout)
         return g

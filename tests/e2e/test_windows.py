@@ -6,8 +6,11 @@ cover what can break on the way to Windows.
 """
 
 import filecmp
+import hashlib
 import os
+import re
 import shutil
+import struct
 import subprocess
 import tempfile
 import time
@@ -47,9 +50,29 @@ class WindowsTestCase(GameTestCase):
 
 
 class WindowAndPlay(WindowsTestCase):
+    def assert_window_shows_the_icon(self, game):
+        """The window manager is given the program's icon at 16 and 32 pixels;
+        the 32 is the icon file's (Wine makes its 16 from that one)."""
+        with open(os.path.join(TOP, "packaging", "windows", "pelmora.ico"), "rb") as f:
+            expected = icon_file_bitmaps(f.read())
+        # As numbers: xprop would draw the icon in characters.
+        listed = self.x.run("xprop", "-id", game.window, "-notype", "-f", "_NET_WM_ICON", "32c", " = $0+\n",
+                            "_NET_WM_ICON")
+        values = [int(v) for v in re.findall(r"\d+", listed.split("=", 1)[-1])]
+        shown = {}
+        while len(values) >= 2:
+            w, h = values[0], values[1]
+            shown[w] = [values[2 + y * w:2 + (y + 1) * w] for y in range(h)]
+            values = values[2 + w * h:]
+        self.assertEqual(sorted(shown), [16, 32], "the window's icons")
+        # Where the icon is see-through, only the alpha counts.
+        opaque = lambda rows: [[p if p >> 24 else 0 for p in row] for row in rows]
+        self.assertEqual(opaque(shown[32]), opaque(expected[32]), "the icon at 32 pixels")
+
     def test_the_window_the_title_and_a_game(self):
         game = self.start()
         self.assert_fixed_centred_window(game)
+        self.assert_window_shows_the_icon(game)
         # The frame rate, in the shipped font.
         self.assert_title(self.wait_for_title(game))
         s = self.start_play(game)
@@ -102,24 +125,206 @@ class BadPictures(WindowsTestCase):
         self.assertEqual(game.wait_end(5), 0)
 
 
-class Installer(unittest.TestCase):
-    def test_the_installer_installs_silently_and_its_uninstaller_removes_everything(self):
-        setup = os.environ.get("PELMORA_WINDOWS_SETUP")
-        self.assertTrue(setup, "PELMORA_WINDOWS_SETUP names the installer")
+TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+
+def project_version():
+    with open(os.path.join(TOP, "CMakeLists.txt")) as f:
+        return re.search(r"project\(pelmora VERSION ([0-9.]+)", f.read()).group(1)
+
+
+def icon_group_sizes(data, entry_size=14):
+    """The sizes an icon group resource lists (a .ico file's directory has
+    entries of 16 bytes)."""
+    return sorted(data[6 + entry_size * i] or 256 for i in range(struct.unpack_from("<H", data, 4)[0]))
+
+
+def icon_file_bitmaps(data):
+    """Each bitmap of a .ico file by its size: its pixels as ARGB rows, top
+    row first (PNG entries are left out)."""
+    images = {}
+    for i in range(struct.unpack_from("<H", data, 4)[0]):
+        entry = 6 + 16 * i
+        size = data[entry] or 256
+        at = struct.unpack_from("<I", data, entry + 12)[0]
+        if data[at:at + 4] == b"\x28\0\0\0":
+            pixels = struct.unpack_from("<%dI" % (size * size), data, at + 40)
+            images[size] = [list(pixels[(size - 1 - y) * size:(size - y) * size]) for y in range(size)]
+    return images
+
+
+def resource(pe, kind):
+    """The data of the first resource of a kind (3 icon, 14 icon group, 16
+    version, 24 manifest), or None."""
+    for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        if entry.id == kind:
+            data = entry.directory.entries[0].directory.entries[0].data.struct
+            return pe.get_data(data.OffsetToData, data.Size)
+    return None
+
+
+class Resources(unittest.TestCase):
+    """What Explorer, the taskbar and Properties show of the program, read
+    back from the built files."""
+
+    def test_the_program_carries_its_icon_version_and_manifest(self):
+        import pefile
+        pe = pefile.PE(GAME)
+        with open(os.path.join(TOP, "packaging", "windows", "pelmora.ico"), "rb") as f:
+            ico = f.read()
+        group = resource(pe, 14)
+        self.assertIsNotNone(group, "an icon")
+        self.assertEqual(icon_group_sizes(group), [16, 32, 48, 256])
+        self.assertEqual(icon_group_sizes(group), icon_group_sizes(ico, 16), "the icon file's sizes")
+
+        strings = {}
+        for info in pe.FileInfo[0]:
+            if info.Key == b"StringFileInfo":
+                for table in info.StringTable:
+                    strings.update({k.decode(): v.decode() for k, v in table.entries.items()})
+        version = project_version()
+        self.assertEqual(strings.get("ProductName"), "Pelmora")
+        self.assertEqual(strings.get("ProductVersion"), version)
+        self.assertEqual(strings.get("FileVersion"), version)
+        self.assertIn("defence game", strings.get("FileDescription", ""))
+        self.assertIn("Pelmora developers", strings.get("LegalCopyright", ""))
+        self.assertIn("MIT", strings.get("LegalCopyright", ""))
+        fixed = pe.VS_FIXEDFILEINFO[0]
+        self.assertEqual("%d.%d.%d" % (fixed.ProductVersionMS >> 16, fixed.ProductVersionMS & 0xFFFF,
+                                       fixed.ProductVersionLS >> 16), version)
+
+        manifest = resource(pe, 24).decode("utf-8")
+        for windows, guid in (("7", "35138b9a-5d96-4fbd-8e2d-a2440225f93a"),
+                              ("8", "4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38"),
+                              ("8.1", "1f676c76-80e1-4239-95bb-83d0f6d0da78"),
+                              ("10 and 11", "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a")):
+            self.assertIn('<supportedOS Id="{%s}"/>' % guid, manifest, "Windows " + windows)
+        self.assertIn("<dpiAware", manifest)
+        self.assertRegex(manifest, r"<dpiAware [^>]*>false</dpiAware>")
+        self.assertRegex(manifest, r"<dpiAwareness [^>]*>unaware</dpiAwareness>")
+        self.assertRegex(manifest, r'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"')
+        self.assertIn('level="asInvoker"', manifest)
+
+        setup = pefile.PE(os.environ["PELMORA_WINDOWS_SETUP"])
+        self.assertEqual(icon_group_sizes(resource(setup, 14)), [16, 32, 48, 256], "the installer's icon")
+
+
+def dialogs():
+    """What every dialog box on Wine's desktop says: (caption, [texts])."""
+    out = subprocess.run(RUNNER + [os.environ["PELMORA_DIALOG_TEXTS"]], capture_output=True, timeout=30).stdout
+    boxes = []
+    for line in out.decode("utf-8", "replace").splitlines():
+        if line.startswith("caption: "):
+            boxes.append((line[len("caption: "):], []))
+        elif line.startswith("text: ") and boxes:
+            boxes[-1][1].append(line[len("text: "):])
+    return boxes
+
+
+class ErrorBox(WindowsTestCase):
+    def test_a_game_allocation_that_fails_shows_the_box_and_ok_ends_the_game_with_zero(self):
+        failing = os.environ.get("PELMORA_FAILING_ALLOCATION")
+        self.assertTrue(failing, "PELMORA_FAILING_ALLOCATION names the test build")
+        # Its font stands beside it, as beside the game.
+        game = self.start(binary=failing, extra_env={"PELMORA_FAIL_ALLOCATION": "1"})
+        self.wait_for_title(game)
+        game.press("z")  # the first play frame cannot make the player
+        boxes = wait_for("the error box", lambda: [b for b in dialogs() if b[0] == "エラー"], 10, every=0.3,
+                         seen=dialogs)
+        self.assertEqual(len(boxes), 1)
+        self.assertIn("何らかのエラー", boxes[0][1])
+        self.assertIn("OK", boxes[0][1])
+        self.assertTrue(game.running(), "the program waits for the box")
+        self.x.run("xdotool", "key", "Return")
+        self.assertEqual(game.wait_end(5), 0)
+
+
+def files_under(folder):
+    """Every file under the folder, by its path there, with its bytes' digest."""
+    found = {}
+    for root, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(root, name)
+            with open(path, "rb") as f:
+                found[os.path.relpath(path, folder)] = hashlib.sha256(f.read()).hexdigest()
+    return found
+
+
+class Installer(WindowsTestCase):
+    def setUp(self):
+        super().setUp()
+        self.setup = os.environ.get("PELMORA_WINDOWS_SETUP")
+        self.assertTrue(self.setup, "PELMORA_WINDOWS_SETUP names the installer")
         prefix = os.environ["WINEPREFIX"]
-        installed = os.path.join(prefix, "drive_c", "Program Files", "Pelmora")
-        menu = os.path.join(prefix, "drive_c", "ProgramData", "Microsoft", "Windows", "Start Menu", "Programs",
-                            "Pelmora", "Pelmora.lnk")
-        self.assertEqual(subprocess.run(RUNNER + [setup, "/S"], capture_output=True, timeout=60).returncode, 0)
+        self.installed = os.path.join(prefix, "drive_c", "Program Files", "Pelmora")
+        self.menu = os.path.join(prefix, "drive_c", "ProgramData", "Microsoft", "Windows", "Start Menu",
+                                 "Programs", "Pelmora", "Pelmora.lnk")
+
+    def run_wine(self, *args):
+        return subprocess.run(RUNNER + list(args), env=self.x.env, capture_output=True, timeout=60).returncode
+
+    def uninstall_key_present(self):
+        key = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pelmora"
+        return self.run_wine("reg", "query", key) == 0
+
+    def uninstall_and_wait_for_its_status(self, where):
+        """The uninstaller's own status: it runs from a copy aside, told where
+        the game is (_?=, which takes no quotes), as NSIS uninstallers report
+        their status."""
+        aside = tempfile.mkdtemp(prefix="pelmora-uninstall-")
+        self.addCleanup(shutil.rmtree, aside, True)
+        shutil.copy(os.path.join(self.installed, "uninstall.exe"), aside)
+        return self.run_wine(os.path.join(aside, "uninstall.exe"), "/S", "_?=" + where)
+
+    def test_install_and_uninstall_are_refused_while_the_game_runs(self):
+        # A folder without spaces, for the uninstaller's _?=.
+        self.installed = os.path.join(os.environ["WINEPREFIX"], "drive_c", "Pelmora")
+        self.assertEqual(self.run_wine(self.setup, "/S", "/D=C:\\Pelmora"), 0)
         for name in ["pelmora.exe", "VL-Gothic-Regular.ttf", "LICENSE.txt", "uninstall.exe"] + \
                 ["image/" + p for p in PICTURES]:
-            self.assertTrue(os.path.isfile(os.path.join(installed, name)), name)
-        self.assertTrue(os.path.isfile(menu), "the Start-menu entry")
-        uninstall = os.path.join(installed, "uninstall.exe")
-        subprocess.run(RUNNER + [uninstall, "/S"], capture_output=True, timeout=60)
-        # The uninstaller copies itself aside and finishes after it returns.
-        wait_for("the uninstaller to finish", lambda: not os.path.exists(installed) and not os.path.exists(menu),
-                 20, every=0.5, seen=lambda: "%s left" % ", ".join(p for p in (installed, menu) if os.path.exists(p)))
+            self.assertTrue(os.path.isfile(os.path.join(self.installed, name)), name)
+        self.assertTrue(os.path.isfile(self.menu), "the Start-menu entry")
+        with open(self.menu, "rb") as f:
+            self.assertIn("pelmora.exe".encode("utf-16-le"), f.read(), "the shortcut shows the program's icon")
+        self.assertTrue(self.uninstall_key_present(), "the entry in the list of installed apps")
+        installed = files_under(self.installed)
+
+        # The game as the Start menu starts it: in its own folder.
+        game = self.start(folder=self.installed, binary=os.path.join(self.installed, "pelmora.exe"))
+        self.wait_until(game, lambda s: s.frame_rate_shown(), 5, what="the game's frames")
+        # The installer says so, and waits for the player to close the game, or cancel.
+        setup = subprocess.Popen(RUNNER + [self.setup], env=self.x.env, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        said = wait_for("the installer's question", lambda: [b for b in dialogs() if "running" in " ".join(b[1])],
+                        20, every=0.3, seen=dialogs)
+        self.assertIn("Pelmora is running. Close the game first, then choose Retry.", said[0][1])
+        self.assertIn("&Retry", said[0][1])
+        self.assertIn("Cancel", said[0][1])
+        self.x.run("xdotool", "key", "Escape")
+        self.assertEqual(setup.wait(20), 2, "cancelled")
+        self.assertEqual(self.run_wine(self.setup, "/S"), 2, "an install over the running game")
+        self.assertEqual(self.uninstall_and_wait_for_its_status("C:\\Pelmora"), 2,
+                         "an uninstall under the running game")
+        self.assertEqual(files_under(self.installed), installed, "every file intact")
+        self.assertTrue(os.path.isfile(self.menu), "the Start-menu entry intact")
+        self.assertTrue(self.uninstall_key_present(), "the uninstall entry intact")
+        self.assertTrue(game.running())
+
+        game.close()
+        self.assertEqual(game.wait_end(5), 0)
+        self.assertEqual(self.uninstall_and_wait_for_its_status("C:\\Pelmora"), 0)
+        self.assertFalse(os.path.exists(self.installed), "the program's folder is gone")
+        self.assertFalse(os.path.exists(self.menu), "the Start-menu entry is gone")
+        self.assertFalse(self.uninstall_key_present(), "the uninstall entry is gone")
+
+    def test_the_uninstaller_run_as_the_list_of_apps_runs_it_removes_everything(self):
+        self.assertEqual(self.run_wine(self.setup, "/S"), 0)
+        self.assertTrue(os.path.isfile(os.path.join(self.installed, "uninstall.exe")))
+        self.run_wine(os.path.join(self.installed, "uninstall.exe"), "/S")
+        # It copies itself aside and finishes after it returns.
+        wait_for("the uninstaller to finish", lambda: not os.path.exists(self.installed) and not os.path.exists(
+            self.menu), 20, every=0.5, seen=lambda: sorted(files_under(self.installed)))
+        self.assertFalse(self.uninstall_key_present(), "the uninstall entry is gone")
 
 
 if __name__ == "__main__":

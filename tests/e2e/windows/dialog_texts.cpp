@@ -1,0 +1,45 @@
+// For the Windows tests under Wine: prints what every dialog box on the
+// desktop says, so that a test can read a message box that X shows only as
+// pixels. One line "caption: ..." a box, then one "text: ..." a control that
+// has text (its message, its buttons), in UTF-8.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string Utf8(const wchar_t* text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(size > 0 ? size - 1 : 0, '\0');
+    if (size > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], size, nullptr, nullptr);
+    return out;
+}
+
+std::string TextOf(HWND window) {
+    wchar_t text[1024] = L"";
+    GetWindowTextW(window, text, 1024);
+    return Utf8(text);
+}
+
+BOOL CALLBACK PrintControl(HWND control, LPARAM) {
+    const std::string text = TextOf(control);
+    if (!text.empty()) std::printf("text: %s\n", text.c_str());
+    return TRUE;
+}
+
+BOOL CALLBACK PrintDialog(HWND window, LPARAM) {
+    wchar_t kind[64] = L"";
+    GetClassNameW(window, kind, 64);
+    if (std::wstring(kind) != L"#32770" || !IsWindowVisible(window)) return TRUE;
+    std::printf("caption: %s\n", TextOf(window).c_str());
+    EnumChildWindows(window, PrintControl, 0);
+    return TRUE;
+}
+
+}  // namespace
+
+int main() {
+    EnumWindows(PrintDialog, 0);
+    return 0;
+}
