@@ -22,7 +22,7 @@ web_test="$web chromium fonts-ipafont-gothic"
 windows="cmake ninja-build pkg-config dpkg-dev g++-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev
   libgtest-dev nsis fonts-vlgothic"
 # Wine's X11 driver opens these as it needs them (Debian recommends them).
-windows_test="$windows wine wine64 python3-pefile libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1 libxrandr2
+windows_test="$windows wine wine64 python3-pefile fonts-ipafont-gothic libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1 libxrandr2
   libxrender1 libxxf86vm1 xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3"
 # npm comes with Debian's Node; a Node from elsewhere brings its own, and
 # Debian's npm would conflict with it.

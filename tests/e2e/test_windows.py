@@ -239,6 +239,70 @@ class ErrorBox(WindowsTestCase):
         self.assertEqual(game.wait_end(5), 0)
 
 
+class Fonts(WindowsTestCase):
+    """The text's font: the design's own (MS Gothic, msgothic.ttc) from the
+    system's font folder first, the shipped VL Gothic next, then any
+    fixed-pitch font there with every character the game writes; with none
+    the game plays on without text."""
+
+    IPA_GOTHIC = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"  # fixed pitch
+    IPA_P_GOTHIC = "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf"  # proportional
+
+    def play_with(self, planted, shipped):
+        """Plants fonts in the prefix's font folder and keeps, removes or
+        damages the shipped one; the "FPS:" of the frame rate as lit pixels,
+        or None when no text is drawn. The game plays and ends either way."""
+        fonts = os.path.join(os.environ["WINEPREFIX"], "drive_c", "windows", "Fonts")
+        for name, source in planted.items():
+            shutil.copy(source, os.path.join(fonts, name))
+        try:
+            return self.play_with_the_fonts_in_place(shipped)
+        finally:
+            for name in planted:
+                os.remove(os.path.join(fonts, name))
+
+    def play_with_the_fonts_in_place(self, shipped):
+        font = os.path.join(os.path.dirname(self.exe), "VL-Gothic-Regular.ttf")
+        if not os.path.exists(font + ".kept"):
+            shutil.copy(font, font + ".kept")
+        shutil.copy(font + ".kept", font)
+        if shipped == "removed":
+            os.remove(font)
+        elif shipped == "damaged":
+            with open(font, "r+b") as f:
+                f.truncate(2000)
+        game = self.start()
+        s = self.wait_for_title_or_its_text(game)
+        text = [(x, y) for y in range(460, 477) for x in range(560, 592) if s.at(x, y) == WHITE] or None
+        self.start_play_without_text(game)
+        game.close()
+        self.assertEqual(game.wait_end(5), 0)
+        game.kill()
+        return text
+
+    def wait_for_title_or_its_text(self, game):
+        return self.wait_until(game, lambda s: s.at(300, 150) == TITLE, 5, what="the title")
+
+    def start_play_without_text(self, game):
+        game.press("z")
+        self.wait_until(game, lambda s: s.bar_length(410) == 200, 3, what="play")
+
+    def test_the_font_comes_from_the_system_or_beside_the_game_and_the_game_plays_without_one(self):
+        vl = self.play_with({}, "kept")
+        self.assertTrue(vl, "the shipped font")
+        ipa = self.play_with({"msgothic.ttc": self.IPA_GOTHIC}, "removed")
+        self.assertTrue(ipa, "the design's own font from the system's font folder")
+        self.assertNotEqual(ipa, vl, "the two fonts draw the frame rate apart")
+        self.assertEqual(self.play_with({"msgothic.ttc": self.IPA_GOTHIC}, "kept"), ipa,
+                         "the design's own font before the shipped one")
+        self.assertEqual(self.play_with({"msgothic.ttc": self.IPA_GOTHIC}, "damaged"), ipa)
+        self.assertEqual(self.play_with({"ipag.ttf": self.IPA_GOTHIC}, "removed"), ipa,
+                         "any fixed-pitch font with the game's characters")
+        self.assertIsNone(self.play_with({"ipagp.ttf": self.IPA_P_GOTHIC}, "removed"), "a proportional font")
+        self.assertIsNone(self.play_with({}, "damaged"), "a damaged shipped font, and no other")
+        self.assertIsNone(self.play_with({}, "removed"), "no font at all")
+
+
 def files_under(folder):
     """Every file under the folder, by its path there, with its bytes' digest."""
     found = {}
