@@ -2,8 +2,9 @@
 """Measures the Windows build under Wine beside a floor program built the
 same way (bench/floor.cpp, cross-built: clear, copy the background, present,
 16 ms pacing), in one run under Xvfb with openbox: the size of pelmora.exe,
-start to first frame, and CPU per second of the program (and of
-wineserver) on the title and in play.
+start to first frame, CPU per second of the program (and of wineserver),
+and the intervals between presents (builds of both that note each one,
+bench/windows_present_probe.cpp), on the title and in play.
 
   bench/windows_perf.py [--seconds 15] [--pairs 3] [--starts 10] [--build build-windows]
 """
@@ -28,10 +29,10 @@ def pids_of(pattern):
     return [int(p) for p in out]
 
 
-def start(x, command, name, folder):
+def start(x, command, name, folder, probe_out):
     began = time.monotonic()
-    process = subprocess.Popen(["wine"] + command, cwd=folder, env=x.env, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
+    process = subprocess.Popen(["wine"] + command, cwd=folder, env=dict(x.env, PELMORA_PROBE_OUT=probe_out),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     window = x.wait_for_window(name, 20, process)
     # The first frame: the background's pixels in the window.
     while True:
@@ -41,11 +42,24 @@ def start(x, command, name, folder):
         time.sleep(0.01)
 
 
+def frame_intervals(probe_out, seconds):
+    """Intervals between presents, in ms, over the steady middle of the run:
+    the first two seconds and the last one left out."""
+    with open(probe_out) as f:
+        presents = [int(line.split()[1]) for line in f if line.startswith("present ")]
+    os.remove(probe_out)
+    start, end = presents[0] + 2e9, presents[0] + 2e9 + seconds * 1e9
+    steady = [t for t in presents if start <= t <= end]
+    return sorted((b - a) / 1e6 for a, b in zip(steady, steady[1:]))
+
+
 def measure(x, what, build, folder, seconds):
-    exe = os.path.join(build, "pelmora", "pelmora.exe") if what != "floor" else os.path.join(build, "floor.exe")
+    # The builds with every present noted (the game's beside its font).
+    exe = os.path.join(build, "tests", "pelmora_probed.exe") if what != "floor" else os.path.join(build, "floor.exe")
     name = "Pelmora" if what != "floor" else "Pelmora floor"
     command = [exe] if what != "floor" else [exe, "image"]
-    process, window, first = start(x, command, name, folder)
+    probe_out = tempfile.mktemp(prefix="pelmora-probe-")
+    process, window, first = start(x, command, name, folder, probe_out)
     time.sleep(2)
     if what == "play":
         x.hold("z", 0.1)
@@ -66,7 +80,10 @@ def measure(x, what, build, folder, seconds):
     wineserver = 100 * (cpu_seconds(server) - server0) / elapsed
     x.close(name)
     process.wait(10)
-    return {"cpu": own, "wineserver": wineserver, "first": first}
+    intervals = frame_intervals(probe_out, seconds)
+    return {"cpu": own, "wineserver": wineserver, "first": first, "median": statistics.median(intervals),
+            "p99": intervals[int(0.99 * (len(intervals) - 1))], "max": intervals[-1],
+            "rate": 1000.0 / statistics.mean(intervals)}
 
 
 def main():
@@ -102,6 +119,9 @@ def main():
     lines.append("| CPU of wineserver, %% of one core | %.2f | %.2f | %.2f |" % tuple(
         med(w, "wineserver") for w in ("floor", "title", "play")))
     lines.append("| start to first frame, ms | %.0f | %.0f | - |" % (med("floor", "first"), med("title", "first")))
+    for label, key in (("frame interval median, ms", "median"), ("frame interval 99th percentile, ms", "p99"),
+                       ("frame interval maximum, ms", "max"), ("frames presented a second", "rate")):
+        lines.append("| %s | %.2f | %.2f | %.2f |" % ((label,) + tuple(med(w, key) for w in ("floor", "title", "play"))))
     print("\n".join(lines))
     print("pelmora.exe: %d bytes" % size)
 
