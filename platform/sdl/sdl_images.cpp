@@ -1,5 +1,7 @@
 // The image handles the game holds: whole pictures and tiles, each a region
 // of a picture the platform owns until EndPlatform.
+#include <new>
+
 #include "platform/sdl/sdl_state.h"
 
 namespace {
@@ -16,6 +18,19 @@ bool LoadPicture(const char* path, SdlPicture& loaded, int& width, int& height) 
     return loaded.surface != nullptr || loaded.texture != nullptr;
 }
 
+// Room for one more picture and its images, made before anything is
+// decoded or added: a load that cannot have it fails like one of a damaged
+// file, and one that has it adds everything without allocating again.
+bool MakeRoom(size_t images) {
+    try {
+        sdl.pictures.reserve(sdl.pictures.size() + 1);
+        sdl.images.reserve(sdl.images.size() + images);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 ImageHandle AddImage(size_t picture, const SDL_Rect& source) {
     sdl.images.push_back(SdlImage{picture, source});
     return static_cast<ImageHandle>(sdl.images.size());
@@ -26,7 +41,7 @@ ImageHandle AddImage(size_t picture, const SDL_Rect& source) {
 ImageHandle LoadImageFile(const char* path, int) {
     SdlPicture loaded{};
     int width = 0, height = 0;
-    if (!LoadPicture(path, loaded, width, height)) return NO_IMAGE;
+    if (!MakeRoom(1) || !LoadPicture(path, loaded, width, height)) return NO_IMAGE;
     sdl.pictures.push_back(loaded);
     return AddImage(sdl.pictures.size() - 1, SDL_Rect{0, 0, width, height});
 }
@@ -39,7 +54,7 @@ int LoadImageTiles(const char* path, int count, int across, int down, int tileWi
 
     SdlPicture loaded{};
     int width = 0, height = 0;
-    if (!LoadPicture(path, loaded, width, height)) return -1;
+    if (!MakeRoom(static_cast<size_t>(count)) || !LoadPicture(path, loaded, width, height)) return -1;
 
     if (!TilesBeginInside(count, across, tileWidth, tileHeight, width, height)) {
         ReleasePicture(loaded);

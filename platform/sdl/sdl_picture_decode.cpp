@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "platform/picture_header.h"
@@ -91,7 +92,13 @@ DecodedPicture DecodePictureFile(const char* path) {
     PictureFile picture{OpenPictureFile(path), 0};
     if (picture.file == nullptr) return decoded;
     picture.size = SDL_RWsize(picture.file);
-    std::vector<unsigned char> start(PICTURE_HEADER_BYTES);
+    std::vector<unsigned char> start;
+    try {
+        start.resize(PICTURE_HEADER_BYTES);
+    } catch (const std::bad_alloc&) {
+        SDL_RWclose(picture.file);
+        return decoded;
+    }
     start.resize(SDL_RWread(picture.file, start.data(), 1, start.size()));
     const PictureHeader header = ReadPictureHeader(start.data(), start.size(), picture.size);
     const bool whole = header.kind != PictureKind::Png || PngChunksFitTheFile(picture);

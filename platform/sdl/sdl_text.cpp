@@ -1,5 +1,6 @@
 // Text in the default font: a 16-pixel fixed-cell font that shows Japanese,
 // drawn without anti-aliasing.
+#include <new>
 #include <string>
 
 #include "platform/sdl/sdl_state.h"
@@ -31,7 +32,13 @@ const SdlText* RenderedText(const char* text) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
 
     if (sdl.textCache.size() >= TEXT_CACHE_LIMIT) ForgetRenderedTexts();
-    return &sdl.textCache.emplace(text, made).first->second;
+    try {
+        return &sdl.textCache.emplace(text, made).first->second;
+    } catch (const std::bad_alloc&) {
+        // No room to keep it: this text is not drawn this time.
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // applied is made the first time a picture is drawn under that tint, by the
 // same blitter or renderer that would have tinted it while drawing (so it is
 // the same picture), and kept until the pictures are released.
+#include <new>
+
 #include "platform/sdl/sdl_state.h"
 
 namespace {
@@ -66,6 +68,12 @@ const SdlPicture* PictureUnderTint(size_t picture) {
         if (c.picture == picture && c.r == r && c.g == g && c.b == b) return &c.copy;
     }
     if (sdl.tintedCopies.size() >= COPY_LIMIT) ReleaseTintedCopies();
+    // Without room for the copy, the picture is tinted as it is drawn.
+    try {
+        sdl.tintedCopies.reserve(sdl.tintedCopies.size() + 1);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     SdlPicture copy = sdl.pictures[picture];
     if (copy.surface != nullptr) copy.surface = TintedSurface(copy.surface, r, g, b);
     if (copy.texture != nullptr) copy.texture = TintedTexture(copy.texture, r, g, b);

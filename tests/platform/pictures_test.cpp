@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "tests/platform/platform_fixture.h"
+#include "tests/support/allocation_faults.h"
 
 namespace {
 
@@ -307,6 +308,61 @@ TEST_F(PicturesTest, OversizedOrCutShortPicturesAreRefused) {
             WritePicture("flat.png", PictureFormat::PngRgb, size.w, size.h, [](int, int) { return RED; });
         EXPECT_EQ(LoadImageFile(path.c_str(), 0) != NO_IMAGE, size.loads) << size.w << " x " << size.h;
     }
+}
+
+// Memory running out at any allocation of a load: the load gives no image,
+// the platform's tables are as they were, and loading goes on working.
+TEST_F(PicturesTest, ALoadThatCannotAllocateGivesNoImage) {
+    const std::string path = WritePicture("room.png", PictureFormat::PngRgb, 20, 4, ThreeBands(10));
+    int failures = 0;
+    for (int at = 0; at < 50; ++at) {
+        const size_t images = sdl.images.size(), pictures = sdl.pictures.size();
+        FailListEntryAfter(at);
+        const ImageHandle whole = LoadImageFile(path.c_str(), 0);
+        const bool failedWhole = !AllocationFaultPending();
+        ImageHandle tiles[2] = {0, 0};
+        FailListEntryAfter(at);
+        const int cut = LoadImageTiles(path.c_str(), 2, 2, 1, 10, 4, tiles, 0);
+        const bool failedTiles = !AllocationFaultPending();
+        ClearAllocationFaults();
+        if (!failedWhole && !failedTiles) break;
+        ++failures;
+        if (failedWhole) {
+            EXPECT_EQ(whole, NO_IMAGE) << "allocation " << at;
+        }
+        if (failedTiles) {
+            EXPECT_EQ(cut, -1) << "allocation " << at;
+            EXPECT_EQ(tiles[0], NO_IMAGE);
+            EXPECT_EQ(tiles[1], NO_IMAGE);
+        }
+        EXPECT_EQ(sdl.images.size(), images + (failedWhole ? 0 : 1) + (failedTiles ? 0 : 2)) << at;
+        EXPECT_EQ(sdl.pictures.size(), pictures + (failedWhole ? 0 : 1) + (failedTiles ? 0 : 1)) << at;
+    }
+    EXPECT_GE(failures, 2) << "a load allocates";
+    const ImageHandle h = LoadImageFile(path.c_str(), 0);
+    ASSERT_NE(h, NO_IMAGE);
+    DrawImage(0, 0, h, 1);
+    EXPECT_EQ(Frame().At(15, 2), (Rgb{0, 255, 0}));
+}
+
+// Without room for a tinted copy the picture is tinted as it is drawn; without
+// room to keep a text, that text is not drawn this once.
+TEST_F(PicturesTest, ATintedCopyOrATextWithoutRoomIsDrawnAllTheSame) {
+    const ImageHandle h = LoadImageFile(
+        WritePicture("grey.bmp", PictureFormat::Bmp24, 2, 2, [](int, int) { return 0xFFC8C8C8; }).c_str(), 0);
+    SetDrawTint(128, 128, 128);
+    FailListEntryAfter(0);
+    DrawImage(0, 0, h, 1);
+    const bool failed = !AllocationFaultPending();
+    ClearAllocationFaults();
+    SetDrawTint(255, 255, 255);
+    EXPECT_TRUE(failed) << "a tinted copy allocates";
+    EXPECT_TRUE(Near(Frame().At(1, 1), Rgb{100, 100, 100}, 1)) << Frame().At(1, 1);
+
+    FailListEntryAfter(0);
+    DrawTextAt(0, 20, "not kept", MakeColor(255, 255, 255), 0);
+    ClearAllocationFaults();
+    EXPECT_EQ(DrawTextAt(0, 40, "kept", MakeColor(255, 255, 255), 0), sdl.font != nullptr ? 0 : -1);
 }
 
 TEST_F(PicturesTest, DamagedPicturesPrintNothing) {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "tests/support/scripted_platform.h"
+#include "tests/support/allocation_faults.h"
 
 namespace {
 
@@ -31,6 +31,7 @@ long long AllocationsLive() { return allocationsMade - allocationsFreed; }
 void FailGameAllocationAfter(int count) { objectsBeforeFailure = count; }
 void FailListEntryAfter(int count) { entriesBeforeFailure = count; }
 void ClearAllocationFaults() { objectsBeforeFailure = entriesBeforeFailure = -1; }
+bool AllocationFaultPending() { return objectsBeforeFailure != -1 || entriesBeforeFailure != -1; }
 
 void* operator new(std::size_t size) {
     if (FailsNow(entriesBeforeFailure)) throw std::bad_alloc();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "tests/support/allocation_faults.h"
 
 enum class Op {
     ChangeWindowMode,
@@ -73,15 +74,3 @@ void ResetScriptedPlatform();
 // The calls of one kind, in order.
 std::vector<Call> CallsOf(Op op);
 std::vector<Op> OpSequence();
-
-// tests/support/allocation_faults.cpp: every allocation of the test program
-// is counted, and can be made to fail. The next `count` allocations of the
-// kind succeed and the one after fails: of game objects (the non-throwing
-// new gives nullptr), or of list entries (the ordinary new throws
-// std::bad_alloc). -1: never fail.
-void FailGameAllocationAfter(int count);
-void FailListEntryAfter(int count);
-void ClearAllocationFaults();
-long long AllocationsMade();
-// Made and not yet freed.
-long long AllocationsLive();
