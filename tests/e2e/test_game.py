@@ -339,19 +339,27 @@ class ErrorBox(GameTestCase):
     def test_memory_running_out_shows_the_box_and_ends_with_zero(self):
         library = os.environ.get("PELMORA_NO_MEMORY_LIBRARY")
         self.assertTrue(library, "PELMORA_NO_MEMORY_LIBRARY names the preload library")
-        env = {"LD_PRELOAD": library, "ASAN_OPTIONS": "verify_asan_link_order=0"}
-        game = self.start(extra_env=env)
-        self.wait_for_title(game)
-        game.press("z")  # the first play frame cannot make the player
-        tree = [""]
+        # A game object (the marker, made as play begins), and an entry of a
+        # list (the first weight dropped).
+        for which in ("object:1", "entry:1"):
+            with self.subTest(which):
+                env = {"LD_PRELOAD": library, "ASAN_OPTIONS": "verify_asan_link_order=0",
+                       "PELMORA_FAIL_ALLOCATION": which}
+                game = self.start(extra_env=env)
+                if which.startswith("entry"):
+                    self.start_play(game)
+                else:
+                    self.wait_for_title(game)
+                game.press("z")
+                tree = [""]
 
-        def box_shown():
-            tree[0] = self.x.run("xwininfo", "-root", "-tree")
-            return '"エラー"' in tree[0]
-        wait_for("the error box", box_shown, 5, every=0.2, seen=lambda: tree[0])
-        self.assertTrue(game.running(), "the program waits for the box")
-        self.x.run("xdotool", "key", "Return")
-        self.assertEqual(game.wait_end(3), 0)
+                def box_shown():
+                    tree[0] = self.x.run("xwininfo", "-root", "-tree")
+                    return '"エラー"' in tree[0]
+                wait_for("the error box", box_shown, 5, every=0.2, seen=lambda: tree[0])
+                self.assertTrue(game.running(), "the program waits for the box")
+                self.x.run("xdotool", "key", "Return")
+                self.assertEqual(game.wait_end(3), 0)
 
 
 if __name__ == "__main__":
