@@ -39,15 +39,48 @@ mergeInto(LibraryManager.library, {
     },
 
     // Holds the one-copy lock for as long as this page lives; false when
-    // another tab of the site already holds it.
+    // another tab of the site already holds it. A Web Lock where the page
+    // has them (a secure context: https, or localhost); elsewhere tabs ask
+    // each other on a BroadcastChannel, which stores nothing either.
     lock: async function() {
-      if (!navigator.locks) return true;  // no way to tell: let the player play
-      return new Promise(resolve => {
-        navigator.locks.request('pelmora-single-copy', {ifAvailable: true}, held => {
-          resolve(held !== null);
-          return held !== null ? new Promise(() => {}) : undefined;
+      if (navigator.locks) {
+        return new Promise(resolve => {
+          navigator.locks.request('pelmora-single-copy', {ifAvailable: true}, held => {
+            resolve(held !== null);
+            return held !== null ? new Promise(() => {}) : undefined;
+          });
         });
-      });
+      }
+      if (typeof BroadcastChannel !== 'function') return true;  // no way to tell: let the player play
+      return Pelmora.lockByAsking();
+    },
+
+    // A starting tab asks whether a tab plays, and plays if none says so
+    // within ASK_MS. Two tabs starting at once each hear the other ask: the
+    // one that drew the lower number gives way, so one of them plays.
+    ASK_MS: 250,
+    lockByAsking: function() {
+      const channel = new BroadcastChannel('pelmora-single-copy');
+      const mine = Math.random();
+      let refused = false;
+      channel.onmessage = event => {
+        const message = event.data || {};
+        if (message.playing || (message.asking && message.asking > mine)) refused = true;
+      };
+      channel.postMessage({asking: mine});
+      return new Promise(resolve => setTimeout(() => {
+        if (refused) {
+          channel.close();
+          resolve(false);
+          return;
+        }
+        // Kept open while the page lives; answered until it closes.
+        channel.onmessage = event => {
+          if (event.data && event.data.asking) channel.postMessage({playing: true});
+        };
+        Pelmora.lockChannel = channel;
+        resolve(true);
+      }, Pelmora.ASK_MS));
     },
 
     // The 16-pixel strike of the font, made when the site was built: white
@@ -65,6 +98,26 @@ mergeInto(LibraryManager.library, {
       } catch (e) {
         Pelmora.font = null;  // the game plays on; its texts are not drawn
       }
+    },
+
+    // Writes text with the strike from (x, y), onto a 2D context or, with
+    // none, nowhere; how wide it comes out.
+    write: function(target, text, x, y, r, g, b) {
+      const from = x;
+      const strike = target && Pelmora.font ? Pelmora.fontIn(r, g, b) : null;
+      for (const character of text) {
+        const glyph = Pelmora.glyphs && Pelmora.glyphs.get(character);
+        if (glyph) {
+          // (No destructuring: the minifier of Debian's Emscripten drops it.)
+          const left = glyph[0], advance = glyph[1];
+          if (strike) target.drawImage(strike, left, 0, advance, Pelmora.fontHeight, x, y, advance, Pelmora.fontHeight);
+          x += advance;
+        } else {
+          // A character the strike does not hold leaves its cell empty.
+          x += character.codePointAt(0) > 0x7F ? 16 : 8;
+        }
+      }
+      return x - from;
     },
 
     fontIn: function(r, g, b) {
@@ -147,10 +200,27 @@ mergeInto(LibraryManager.library, {
                     'It plays here once that tab is closed and this page is loaded again.');
         return -1;
       }
-      document.title = UTF8ToString(caption);
+      // What the page cannot give is said, and the start fails as on the
+      // desktop.
       const canvas = document.getElementById('screen');
-      Pelmora.screen = canvas.getContext('2d', {alpha: false});
-      Pelmora.back = Pelmora.context(640, 480, true);
+      let screen = null, back = null;
+      try {
+        screen = canvas && canvas.getContext ? canvas.getContext('2d', {alpha: false}) : null;
+        back = screen ? Pelmora.context(640, 480, true) : null;
+      } catch (e) {
+        screen = null;
+      }
+      if (!canvas || !canvas.getContext) {
+        Pelmora.say('Pelmora cannot start: this page has no canvas to draw the game on.');
+        return -1;
+      }
+      if (!screen || !back) {
+        Pelmora.say('Pelmora cannot start: this browser gives the page no 2D canvas to draw the game on.');
+        return -1;
+      }
+      document.title = UTF8ToString(caption);
+      Pelmora.screen = screen;
+      Pelmora.back = back;
       Pelmora.target = Pelmora.screen;
       Pelmora.pictures = [];
       Pelmora.requests = new Map();
@@ -161,6 +231,8 @@ mergeInto(LibraryManager.library, {
       Pelmora.held = new Uint8Array(256);
       Pelmora.ended = false;
       Pelmora.clearPending = false;
+      Pelmora.shown = false;
+      Pelmora.say('Loading the font…');
       await Pelmora.loadFont();
 
       Pelmora.onKey = event => {
@@ -176,7 +248,6 @@ mergeInto(LibraryManager.library, {
       window.addEventListener('blur', Pelmora.onAway);
       document.addEventListener('visibilitychange', Pelmora.onAway);
       canvas.focus();
-      Pelmora.say('');
       return 0;
     });
   },
@@ -230,6 +301,11 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleAsync(() => {
       Pelmora.applyPendingClear();
       if (Pelmora.target === Pelmora.back) Pelmora.screen.drawImage(Pelmora.back.canvas, 0, 0);
+      // The notice of what the page waits for stays until the first frame shows.
+      if (!Pelmora.shown) {
+        Pelmora.shown = true;
+        Pelmora.say('');
+      }
       // The next animation frame is the display's next vertical blank.
       return new Promise(resolve => requestAnimationFrame(() => resolve()));
     });
@@ -248,9 +324,11 @@ mergeInto(LibraryManager.library, {
   pelmora_web_fetch__deps: ['$Pelmora'],
   pelmora_web_fetch: function(path, start, want, size) {
     return Asyncify.handleAsync(async () => {
+      const name = UTF8ToString(path);
+      Pelmora.say(`Loading ${name}…`);
       let bytes;
       try {
-        const response = await fetch(UTF8ToString(path), {cache: 'no-cache'});
+        const response = await fetch(name);
         if (!response.ok) return -1;
         bytes = new Uint8Array(await response.arrayBuffer());
       } catch (e) {
@@ -336,20 +414,7 @@ mergeInto(LibraryManager.library, {
   pelmora_web_draw_text__deps: ['$Pelmora'],
   pelmora_web_draw_text: function(text, x, y, r, g, b) {
     Pelmora.applyPendingClear();
-    if (!Pelmora.font) return;
-    const strike = Pelmora.fontIn(r, g, b);
-    for (const character of UTF8ToString(text)) {
-      const glyph = Pelmora.glyphs.get(character);
-      const wide = character.codePointAt(0) > 0x7F;
-      if (glyph) {
-        // (No destructuring: the minifier of Debian's Emscripten drops it.)
-        const left = glyph[0], advance = glyph[1];
-        Pelmora.target.drawImage(strike, left, 0, advance, Pelmora.fontHeight, x, y, advance, Pelmora.fontHeight);
-        x += advance;
-      } else {
-        x += wide ? 16 : 8;  // a character the strike does not hold leaves its cell empty
-      }
-    }
+    Pelmora.write(Pelmora.target, UTF8ToString(text), x, y, r, g, b);
   },
 
   pelmora_web_clock_offset: function() {
@@ -360,8 +425,20 @@ mergeInto(LibraryManager.library, {
   pelmora_web_message_box: function(text, caption) {
     return Asyncify.handleAsync(() => new Promise(resolve => {
       const box = document.getElementById('message-box');
-      box.querySelector('.caption').textContent = UTF8ToString(caption);
-      box.querySelector('.text').textContent = UTF8ToString(text);
+      // Drawn with the game's own strike, so that a browser without a
+      // Japanese font shows it all the same; said in words to a screen reader.
+      const label = (canvas, words) => {
+        canvas.setAttribute('aria-label', words);
+        canvas.width = Pelmora.write(null, words, 0, 0, 0, 0, 0);
+        canvas.height = Pelmora.fontHeight || 16;
+        if (Pelmora.font) {
+          Pelmora.write(canvas.getContext('2d'), words, 0, 0, 0, 0, 0);
+        } else {
+          canvas.replaceWith(document.createTextNode(words));  // no strike: the browser's fonts
+        }
+      };
+      label(box.querySelector('.caption'), UTF8ToString(caption));
+      label(box.querySelector('.text'), UTF8ToString(text));
       box.addEventListener('close', () => resolve(), {once: true});
       box.showModal();
     }));

@@ -20,10 +20,12 @@ const TYPES = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.
                '.png': 'image/png', '.bmp': 'image/bmp', '.json': 'application/json', '.txt': 'text/plain'};
 
 // A copy of the built site with the given pictures (name: bytes, or null to
-// leave a picture out) and any other files, served on 127.0.0.1 on a port of
-// its own: each site is an origin of its own, with a lock of its own. With
-// `cache`, the browser may keep what it fetched.
-export async function serveSite(pictures, others = {}, {cache = false} = {}) {
+// leave a picture out) and other files put in its place (name: bytes, or null
+// to leave it out), served on 127.0.0.1 on a port of its own: each site is an
+// origin of its own, with a lock of its own. With `cache`, the browser may
+// keep what it fetched; with `delay`, every file waits that many ms before it
+// is sent; `types` gives files a Content-Type of their own.
+export async function serveSite(pictures, others = {}, {cache = false, delay = 0, types = {}} = {}) {
   if (!existsSync(join(SITE, 'pelmora.wasm'))) throw new Error(`no site at ${SITE}: build it with ./tools/web.sh --build`);
   const folder = mkdtempSync(join(tmpdir(), 'pelmora-site-'));
   cpSync(SITE, folder, {recursive: true});
@@ -32,21 +34,31 @@ export async function serveSite(pictures, others = {}, {cache = false} = {}) {
   for (const [name, bytes] of Object.entries(pictures)) {
     if (bytes !== null) writeFileSync(join(folder, 'image', name), bytes);
   }
-  for (const [name, bytes] of Object.entries(others)) writeFileSync(join(folder, name), bytes);
+  for (const [name, bytes] of Object.entries(others)) {
+    if (bytes === null) {
+      rmSync(join(folder, name), {force: true});
+    } else {
+      writeFileSync(join(folder, name), bytes);
+    }
+  }
   const caching = cache ? {'Cache-Control': 'max-age=3600'} : {'Cache-Control': 'no-store'};
+  const send = async (response, status, headers, bytes) => {
+    if (delay > 0) await sleep(delay);
+    response.writeHead(status, headers);
+    response.end(bytes);
+  };
   const server = createServer((request, response) => {
-    const path = join(folder, decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const path = join(folder, name);
     if (!path.startsWith(folder) || !existsSync(path) || path.endsWith('/')) {
       const index = join(path, 'index.html');
       if (path.endsWith('/') && existsSync(index)) {
-        response.writeHead(200, {'Content-Type': TYPES['.html'], ...caching});
-        return response.end(readFileSync(index));
+        return send(response, 200, {'Content-Type': TYPES['.html'], ...caching}, readFileSync(index));
       }
-      response.writeHead(404);
-      return response.end();
+      return send(response, 404, {'Content-Type': 'text/plain'}, Buffer.from('Not Found'));
     }
-    response.writeHead(200, {'Content-Type': TYPES[extname(path)] || 'application/octet-stream', ...caching});
-    response.end(readFileSync(path));
+    const type = types[name.slice(1)] || TYPES[extname(path)] || 'application/octet-stream';
+    return send(response, 200, {'Content-Type': type, ...caching}, readFileSync(path));
   });
   await new Promise(r => server.listen(0, '127.0.0.1', r));
   return {
@@ -58,12 +70,13 @@ export async function serveSite(pictures, others = {}, {cache = false} = {}) {
 
 // ---- The browser -----------------------------------------------------------
 
-export async function launchBrowser() {
+// Debian's Chromium, headless; `args` adds switches of its own.
+export async function launchBrowser(args = []) {
   return puppeteer.launch({
     executablePath: process.env.PELMORA_CHROMIUM || '/usr/bin/chromium',
     headless: true,
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-           '--disable-sync', '--no-first-run', '--disable-default-apps', '--mute-audio'],
+           '--disable-sync', '--no-first-run', '--disable-default-apps', '--mute-audio', ...args],
   });
 }
 
@@ -93,9 +106,10 @@ export async function waitFor(what, test, timeout, every = 50, seen = () => '') 
   }
 }
 
-// A page of the game, with helpers to read its canvas and press its keys.
-export async function openGame(browser, url, {viewport = {width: 800, height: 700}} = {}) {
-  const page = await browser.newPage();
+// A page of the game (a new one, or `page`), with helpers to read its canvas
+// and press its keys.
+export async function openGame(browser, url, {viewport = {width: 800, height: 700}, page = null} = {}) {
+  page = page || await browser.newPage();
   await page.setViewport(viewport);
   await page.evaluateOnNewDocument(PRESENT_PROBE);
   const errors = [];

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Renders the font strike of the browser's version: every character the
-game writes (printable ASCII and the kanji of its record, 記録), at 16
-pixels, without anti-aliasing, white on clear pixels, in one row; and the
-place and advance of each. FreeType renders it, through Pillow, as SDL_ttf
-renders the desktop's text.
+game writes (printable ASCII, the kanji of its record, 記録, and the error
+box's エラー and 何らかのエラー), at 16 pixels, without anti-aliasing, white
+on clear pixels, in one row; and the place and advance of each. FreeType
+renders it, through Pillow, as SDL_ttf renders the desktop's text.
 
   make_font_strike.py FONT.ttf OUT     (writes OUT/font.png and OUT/font.json)
 """
@@ -14,7 +14,7 @@ import sys
 
 from PIL import Image, ImageDraw, ImageFont
 
-CHARACTERS = [chr(c) for c in range(0x20, 0x7F)] + ["記", "録"]
+CHARACTERS = [chr(c) for c in range(0x20, 0x7F)] + list("記録エラー何らかの")
 SIZE = 16
 
 

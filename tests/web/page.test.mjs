@@ -1,0 +1,237 @@
+// The page around the game, when the world is not kind: every way it can
+// fail to start said in the page, the notice of what it waits for, a window
+// smaller than the canvas, one tab at a time on a plain-http host, and memory
+// running out ending in the game's own error box.
+
+import assert from 'node:assert/strict';
+import {readFileSync} from 'node:fs';
+import {join} from 'node:path';
+import {after, before, test} from 'node:test';
+
+import {
+  PICTURES, SITE, WHITE, fixturePictures, framesRun, isPlay, isTitle, launchBrowser, openGame, serveSite, waitFor,
+} from './harness.mjs';
+
+// A host name that is not localhost: the page there is not a secure context.
+const PLAIN_HOST = 'pelmora.test';
+
+let browser;
+before(async () => { browser = await launchBrowser([`--host-resolver-rules=MAP ${PLAIN_HOST} 127.0.0.1`]); });
+after(async () => { await browser.close(); });
+
+const siteFile = name => readFileSync(join(SITE, name));
+const noise = length => Buffer.from(Array.from({length}, (_, i) => (i * 7919 + 13) & 0xFF));
+
+// Until the page's status says what `expected` matches; what it said.
+async function statusSaying(game, expected, timeout = 5000) {
+  let said = '';
+  await waitFor(`the page saying ${expected}`, async () => expected.test(said = await game.status()), timeout, 50,
+                () => `"${said}"`);
+  return said;
+}
+
+test('every start that fails says why in the page, and runs no game', async () => {
+  const wasm = siteFile('pelmora.wasm'), js = siteFile('pelmora.js');
+  const cases = [
+    {what: 'the wasm missing', others: {'pelmora.wasm': null}, says: /pelmora\.wasm could not be loaded \(HTTP 404/},
+    {what: 'the wasm cut short', others: {'pelmora.wasm': wasm.subarray(0, wasm.length >> 1)},
+     says: /pelmora\.wasm is damaged/},
+    {what: 'the wasm random', others: {'pelmora.wasm': noise(4000)}, says: /pelmora\.wasm is damaged \(it is not WebAssembly\)/},
+    {what: 'an HTML error page for the wasm', others: {'pelmora.wasm': Buffer.from('<!DOCTYPE html><p>Not found')},
+     types: {'pelmora.wasm': 'text/html'}, says: /pelmora\.wasm is damaged \(it is not WebAssembly; the server sent a web page\)/},
+    {what: 'the script missing', others: {'pelmora.js': null}, says: /pelmora\.js could not be loaded \(HTTP 404/},
+    {what: 'the script cut short', others: {'pelmora.js': js.subarray(0, js.length >> 1)},
+     says: /pelmora\.js is damaged/, scriptError: true},
+    {what: 'the script random', others: {'pelmora.js': noise(4000)}, says: /pelmora\.js is damaged/,
+     scriptError: true},
+    {what: 'no canvas in the page', others: {'index.html': siteFile('index.html').toString().replace(
+      '<canvas id="screen"', '<canvas id="elsewhere"')}, says: /no canvas to draw the game on/},
+    {what: 'no 2D context', refuse2d: true, says: /no 2D canvas to draw the game on/},
+  ];
+  for (const c of cases) {
+    const site = await serveSite(fixturePictures(), c.others || {}, {types: c.types || {}});
+    const page = await browser.newPage();
+    try {
+      const errors = [];
+      page.on('pageerror', e => errors.push(e.message));
+      if (c.refuse2d) {
+        await page.evaluateOnNewDocument(() => {
+          const get = HTMLCanvasElement.prototype.getContext;
+          HTMLCanvasElement.prototype.getContext = function(kind, ...rest) {
+            return kind === '2d' ? null : get.call(this, kind, ...rest);
+          };
+        });
+      }
+      await page.goto(site.url, {waitUntil: 'load'});
+      const game = {status: () => page.$eval('#status', e => e.textContent)};
+      const said = await statusSaying(game, c.says);
+      assert.match(said, /^Pelmora cannot start: /, c.what);
+      if (!c.scriptError) assert.deepEqual(errors, [], `${c.what}: nothing thrown in the page`);
+    } finally {
+      await page.close();
+      site.close();
+    }
+  }
+});
+
+test('a browser without WebAssembly, and the page opened from a file, say so', async () => {
+  const site = await serveSite(fixturePictures());
+  try {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+    await page.goto(site.url, {waitUntil: 'load'});
+    assert.match(await page.$eval('#status', e => e.textContent), /does not run WebAssembly/);
+    await page.close();
+
+    const file = await browser.newPage();
+    await file.goto(`file://${site.folder}/index.html`, {waitUntil: 'load'});
+    assert.match(await file.$eval('#status', e => e.textContent),
+                 /must be served by a web server.*python3 -m http\.server 8000.*http:\/\/localhost:8000\//);
+    await file.close();
+  } finally {
+    site.close();
+  }
+});
+
+test('on a slow server the page says what it waits for until the first frame shows', async () => {
+  const site = await serveSite(fixturePictures(), {}, {delay: 150});
+  const page = await browser.newPage();
+  try {
+    await page.evaluateOnNewDocument(() => {
+      // What the page says at each change, and whether a frame had been shown.
+      window.said = [];
+      new MutationObserver(() => {
+        window.said.push([document.getElementById('status').textContent, window.presents.length > 0]);
+      }).observe(document, {subtree: true, childList: true, characterData: true});
+    });
+    const game = await openGame(browser, site.url, {page});
+    await game.waitFor(s => isTitle(s) && framesRun(s), 15000, 100, 'the title');
+    const said = await page.evaluate(() => window.said);
+    const before = said.filter(([, shown]) => !shown).map(([text]) => text);
+    assert.ok(before.length > 0 && before.every(text => text !== ''), `never silent before the first frame: ${before}`);
+    for (const name of PICTURES) assert.ok(before.includes(`Loading image/${name}…`), `${name}: ${before}`);
+    assert.ok(before.includes('Loading the game…') && before.includes('Loading the font…'), `${before}`);
+    assert.equal(await game.status(), '', 'nothing to say once the game shows');
+  } finally {
+    await page.close();
+    site.close();
+  }
+});
+
+test('in a window smaller than the canvas every pixel can be reached, and the keys scroll nothing', async () => {
+  const site = await serveSite();
+  const game = await openGame(browser, site.url, {viewport: {width: 500, height: 400}});
+  try {
+    await game.waitFor(s => isTitle(s) && framesRun(s), 5000, 100, 'the title');
+    const place = () => game.page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height,
+              scrollX: window.scrollX, scrollY: window.scrollY};
+    });
+    const start = await place();
+    assert.deepEqual([start.width, start.height], [640, 480], 'one CSS pixel a game pixel');
+    assert.ok(start.left >= 0 && start.top >= 0, `the top-left corner in view: ${JSON.stringify(start)}`);
+    await game.page.evaluate(() => window.scrollTo(100000, 100000));
+    const end = await place();
+    assert.ok(end.right <= 500 && end.bottom <= 400, `the bottom-right corner in view: ${JSON.stringify(end)}`);
+
+    await game.page.evaluate(() => window.scrollTo(0, 0));
+    await game.page.focus('#screen');
+    await game.hold(['ArrowRight'], 300);
+    await game.hold(['ArrowLeft'], 300);
+    await game.hold(['KeyX'], 100);
+    await game.press('KeyZ');
+    await game.waitFor(isPlay, 3000, 100, 'play');
+    const after = await place();
+    assert.deepEqual([after.scrollX, after.scrollY], [0, 0], 'the game keys did not scroll the page');
+  } finally {
+    await game.page.close();
+    site.close();
+  }
+});
+
+test('one tab at a time on a plain-http host too, where the page has no Web Locks', async () => {
+  const site = await serveSite();
+  const url = site.url.replace('127.0.0.1', PLAIN_HOST);
+  const first = await openGame(browser, url);
+  let second = null;
+  try {
+    assert.deepEqual(await first.page.evaluate(() => [window.isSecureContext, 'locks' in navigator]), [false, false]);
+    await first.waitFor(framesRun, 5000, 100, 'the first tab playing');
+    second = await openGame(browser, url);
+    await statusSaying(second, /already being played in another tab/);
+    assert.equal(await second.frames(), 0, 'no game in the second tab');
+    // Back in front, the first tab plays on.
+    await first.page.bringToFront();
+    await first.waitForFrames();
+
+    await first.page.close();
+    await second.page.reload({waitUntil: 'load'});
+    await second.waitFor(s => isTitle(s) && framesRun(s), 5000, 100, 'the second tab playing');
+    assert.equal(await second.status(), '');
+  } finally {
+    if (!first.page.isClosed()) await first.page.close();
+    if (second) await second.page.close();
+    site.close();
+  }
+});
+
+test('memory running out ends in the game\'s error box, drawn in its own font, and the game ends', async () => {
+  const failing = join(SITE, '..', 'failing-allocation');
+  const site = await serveSite(fixturePictures(), {
+    'pelmora.js': readFileSync(join(failing, 'pelmora.js')), 'pelmora.wasm': readFileSync(join(failing, 'pelmora.wasm')),
+  });
+  const strike = JSON.parse(siteFile('font.json').toString());
+  // A game object (the marker, made as play begins), and a list entry (the
+  // first weight dropped).
+  for (const [which, presses] of [['object:1', 1], ['entry:1', 2]]) {
+    const game = await openGame(browser, `${site.url}?fail-allocation=${which}`);
+    try {
+      await game.waitFor(s => isTitle(s) && framesRun(s), 5000, 100, 'the title');
+      // Z starts a game; for the list entry, Z again drops a weight. The box
+      // comes in the next frame, and no frame runs while it shows.
+      if (presses > 1) {
+        await game.press('KeyZ');
+        await game.waitFor(isPlay, 3000, 100, 'play');
+      }
+      await game.page.keyboard.down('KeyZ');
+      await waitFor(`${which}: the error box`, () => game.page.$('#message-box[open]'), 5000);
+      await game.page.keyboard.up('KeyZ');
+      const box = await game.page.evaluate(() => {
+        const box = document.getElementById('message-box');
+        const drawn = canvas => {
+          const cells = [];
+          const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+          for (let x = 0; x < canvas.width; x += 16) {
+            let lit = 0;
+            for (let y = 0; y < canvas.height; ++y) for (let dx = 0; dx < 16; ++dx) lit += pixels[(y * canvas.width + x + dx) * 4 + 3] > 0;
+            cells.push(lit);
+          }
+          return {label: canvas.getAttribute('aria-label'), width: canvas.width, cells};
+        };
+        return {caption: drawn(box.querySelector('.caption')), text: drawn(box.querySelector('.text')),
+                words: box.textContent.trim()};
+      });
+      assert.equal(box.caption.label, 'エラー', which);
+      assert.equal(box.text.label, '何らかのエラー', which);
+      const width = words => [...words].reduce((w, c) => w + strike.glyphs[c][1], 0);
+      assert.equal(box.caption.width, width('エラー'), `${which}: the caption drawn with the strike`);
+      assert.equal(box.text.width, width('何らかのエラー'), `${which}: the text drawn with the strike`);
+      for (const part of [box.caption, box.text]) {
+        assert.ok(part.cells.every(lit => lit > 4), `${which}: every character of ${part.label} drawn: ${part.cells}`);
+      }
+      assert.equal(box.words, 'OK', `${which}: no Japanese left to the browser's fonts`);
+      assert.ok(await game.page.evaluate(() => document.getElementById('message-box').open), 'the game waits');
+
+      await game.page.click('#message-box button');
+      await statusSaying(game, /The game has ended/);
+      const frames = await game.frames();
+      await game.page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))));
+      assert.equal(await game.frames(), frames, `${which}: no frame after the box`);
+      assert.deepEqual(game.errors, [], `${which}: nothing thrown, nothing aborted`);
+    } finally {
+      await game.page.close();
+    }
+  }
+  site.close();
+});
