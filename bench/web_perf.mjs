@@ -2,7 +2,8 @@
 // run: the size of what a player downloads, navigation to the first frame
 // shown, CPU of all the browser's processes per second of play, frame
 // intervals and the frame rate the game shows. The floor page is a bare
-// canvas that draws the background each animation frame.
+// canvas that fetches and draws the three pictures the title shows, then
+// draws the background each animation frame.
 //   node bench/web_perf.mjs [--seconds 15] [--pairs 3] [--loads 15]
 //   (after ./tools/web-tests.sh, which installs and builds what it needs)
 import {readFileSync, readdirSync} from 'node:fs';
@@ -135,31 +136,48 @@ async function run(browser, url, what, strike) {
   };
 }
 
-async function firstFrame(browser, url) {
-  const page = await browser.newPage();
-  await page.evaluateOnNewDocument(PRESENT_PROBE);
-  const times = [];
-  await page.goto(url, {waitUntil: 'load'});  // the first load fills the cache
-  for (let i = 0; i < loads; ++i) {
-    await page.reload({waitUntil: 'load'});
+// Navigation to the first frame shown, cached, for the game and the floor
+// page in turns: each page loaded once to fill the cache, then reloaded
+// `loads` times in front; the median of each.
+async function firstFrames(browser, url) {
+  const pages = {game: await browser.newPage(), floor: await browser.newPage()};
+  const times = {game: [], floor: []};
+  for (const [what, page] of Object.entries(pages)) {
+    await page.evaluateOnNewDocument(PRESENT_PROBE);
+    await page.bringToFront();
+    await page.goto(what === 'game' ? url : url + 'floor.html', {waitUntil: 'load'});
     await page.waitForFunction(() => window.presents.length > 0);
-    times.push(await page.evaluate(() => window.presents[0]));
   }
-  await page.close();
-  return times.sort((a, b) => a - b)[times.length >> 1];
+  for (let i = 0; i < loads; ++i) {
+    for (const [what, page] of Object.entries(pages)) {
+      await page.bringToFront();
+      await page.reload({waitUntil: 'load'});
+      await page.waitForFunction(() => window.presents.length > 0);
+      times[what].push(await page.evaluate(() => window.presents[0]));
+    }
+  }
+  for (const page of Object.values(pages)) await page.close();
+  return {game: median(times.game), floor: median(times.floor), spread: times};
 }
 
 const median = values => [...values].sort((a, b) => a - b)[values.length >> 1];
 
+// The floor page: it fetches the three pictures the title shows, draws them,
+// and then draws the background each animation frame, as the game draws its
+// field.
 const floorPage = `<!DOCTYPE html><html><head><meta charset="utf-8"><title>floor</title><link rel="icon" href="data:,">
 <style>body{margin:0;display:flex;justify-content:center}canvas{width:640px;height:480px}</style></head>
 <body><canvas id="screen" width="640" height="480"></canvas><script>
 window.isFloor = true;
 const context = document.getElementById('screen').getContext('2d', {alpha: false});
-const back = new Image();
-back.src = 'image/back.bmp';
-back.decode().then(() => { const frame = () => { context.drawImage(back, 0, 0); requestAnimationFrame(frame); };
-                           requestAnimationFrame(frame); });
+const picture = name => fetch('image/' + name).then(r => r.blob()).then(b => createImageBitmap(b));
+Promise.all(['back.bmp', 'castle.bmp', 'title.bmp'].map(picture)).then(([back, castle, title]) => {
+  context.drawImage(back, 0, 0);
+  context.drawImage(castle, 540, 0);
+  context.drawImage(title, 0, 0);
+  const frame = () => { context.drawImage(back, 0, 0); requestAnimationFrame(frame); };
+  requestAnimationFrame(frame);
+});
 </script></body></html>`;
 
 const ours = Object.fromEntries(readdirSync(join(SITE, 'image')).map(n => [n, readFileSync(join(SITE, 'image', n))]));
@@ -176,7 +194,7 @@ try {
                   `p99 ${r.p99.toFixed(2)} ms, max ${r.max.toFixed(2)} ms, >33 ms ${r.over33}, shown ${r.shown}`);
     }
   }
-  const first = await firstFrame(browser, site.url);
+  const first = await firstFrames(browser, site.url);
   const size = name => {
     const bytes = readFileSync(join(SITE, name));
     return [bytes.length, gzipSync(bytes, {level: 9}).length];
@@ -196,7 +214,11 @@ try {
         `${Math.max(...shown)} | - |`,
     '', `pelmora.wasm ${wasm} bytes (${wasmGz} gzipped), pelmora.js ${js} (${jsGz} gzipped): ` +
         `${wasm + js} bytes, ${wasmGz + jsGz} gzipped.`,
-    `Navigation to the first frame shown, cached: ${first.toFixed(0)} ms (median of ${loads} loads).`,
+    `Navigation to the first frame shown, cached (median of ${loads} loads each, in turns): game ` +
+        `${first.game.toFixed(0)} ms, floor page ${first.floor.toFixed(0)} ms, ` +
+        `${(first.game / first.floor).toFixed(2)} times the floor's.`,
+    `  game: ${first.spread.game.map(t => t.toFixed(0)).join(' ')}`,
+    `  floor: ${first.spread.floor.map(t => t.toFixed(0)).join(' ')}`,
   ].join('\n'));
 } finally {
   await browser.close();

@@ -42,6 +42,22 @@ bool ReasonableSize(PictureKind kind, const unsigned char* b, size_t count) {
     return w > 0 && h > 0 && w <= MAX_PICTURE_SIDE && h <= MAX_PICTURE_SIDE && w * h <= MAX_PICTURE_PIXELS;
 }
 
+// The pixels of an uncompressed BMP lie within the file; a file cut short
+// holds no whole picture. (A run-length encoded one is checked by its
+// decoder as it reads.)
+bool BmpPixelsFitTheFile(const unsigned char* b, size_t count, long long fileSize) {
+    constexpr int32_t BI_RGB = 0, BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6;
+    if (count < 30) return false;
+    const bool oldest = LittleEndian32(&b[14]) == 12;
+    const long long w = oldest ? LittleEndian16(&b[18]) : LittleEndian32(&b[18]);
+    const long long h = oldest ? LittleEndian16(&b[20]) : std::llabs(LittleEndian32(&b[22]));
+    const long long bits = LittleEndian16(oldest ? &b[24] : &b[28]);
+    const int32_t compression = oldest || count < 34 ? BI_RGB : LittleEndian32(&b[30]);
+    if (compression != BI_RGB && compression != BI_BITFIELDS && compression != BI_ALPHABITFIELDS) return true;
+    const long long rowBytes = (w * bits + 31) / 32 * 4;
+    return static_cast<uint32_t>(LittleEndian32(&b[10])) + rowBytes * h <= fileSize;
+}
+
 // A BMP has alpha only where its header says so, with a non-zero alpha mask
 // (BI_BITFIELDS with a V3 header or later, or BI_ALPHABITFIELDS). The fourth
 // byte of a plain 32-bit BMP is reserved: decoders hand it over as alpha,
@@ -79,7 +95,8 @@ PictureHeader ReadPictureHeader(const unsigned char* bytes, size_t count, long l
     PictureHeader header{KindOf(bytes, count), false, false};
     if (header.kind == PictureKind::Unknown || fileSize <= 0 || fileSize > MAX_PICTURE_FILE_BYTES)
         return header;
-    header.withinBounds = ReasonableSize(header.kind, bytes, count);
+    header.withinBounds = ReasonableSize(header.kind, bytes, count) &&
+                          (header.kind != PictureKind::Bmp || BmpPixelsFitTheFile(bytes, count, fileSize));
     header.ownTransparency =
         header.kind == PictureKind::Png ? PngHasTransparency(bytes, count) : BmpDeclaresAlpha(bytes, count);
     return header;

@@ -17,7 +17,7 @@ desktop_test="libgtest-dev libbenchmark-dev zlib1g-dev fontconfig fonts-dejavu-c
   libclang-rt-14-dev libgl1-mesa-dri libegl-mesa0 python3
   xvfb xauth openbox xdotool wmctrl x11-utils imagemagick strace
   desktop-file-utils appstream dpkg-dev file"
-web="cmake ninja-build emscripten python3 python3-pil fonts-vlgothic"
+web="cmake ninja-build emscripten libstb-dev python3 python3-pil fonts-vlgothic"
 web_test="$web chromium fonts-ipafont-gothic"
 windows="cmake ninja-build pkg-config dpkg-dev g++-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev
   libgtest-dev nsis fonts-vlgothic"

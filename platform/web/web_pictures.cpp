@@ -1,5 +1,6 @@
 // Loading pictures in the page: fetched from the site, told apart and
-// bounded by their first bytes as on the desktop, decoded by the browser.
+// bounded by their first bytes as on the desktop, decoded in the page's own
+// code (web_picture_decode.cpp).
 #include <algorithm>
 #include <new>
 #include <vector>
@@ -21,25 +22,38 @@ bool MakeRoom(size_t images) {
     }
 }
 
-// The page's picture for a file, or -1; its size in width and height.
+// The page's picture for a file, or -1; its size in width and height. The
+// file is read whole into the game's memory and decoded there; what the
+// page's decoder cannot read, the browser's may.
 int LoadPicture(const char* path, int& width, int& height) {
     if (!web.started || path == nullptr) return -1;
-    std::vector<unsigned char> start;
-    try {
-        start.resize(PICTURE_HEADER_BYTES);
-    } catch (const std::bad_alloc&) {
-        return -1;
-    }
     double size = 0;
-    const int request = pelmora_web_fetch(path, start.data(), static_cast<int>(start.size()), &size);
+    const int request = pelmora_web_fetch(path, &size);
     if (request < 0) return -1;
-    start.resize(std::min(start.size(), static_cast<size_t>(size)));
-    const PictureHeader header = ReadPictureHeader(start.data(), start.size(), static_cast<long long>(size));
-    if (!header.withinBounds) {
+    std::vector<unsigned char> bytes;
+    try {
+        if (size > 0 && size <= MAX_PICTURE_FILE_BYTES) bytes.resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+        bytes.clear();
+    }
+    if (bytes.empty()) {
         pelmora_web_forget(request);
         return -1;
     }
-    return pelmora_web_decode(request, header.ownTransparency ? 1 : 0, &width, &height);
+    pelmora_web_take(request, bytes.data());
+    const PictureHeader header = ReadPictureHeader(bytes.data(), std::min(bytes.size(), PICTURE_HEADER_BYTES),
+                                                   static_cast<long long>(bytes.size()));
+    if (!header.withinBounds) return -1;
+    DecodedPixels decoded = DecodePixels(bytes.data(), bytes.size(), header.ownTransparency);
+    if (decoded.rgba == nullptr) {
+        return pelmora_web_decode(bytes.data(), static_cast<int>(bytes.size()),
+                                  header.ownTransparency ? 1 : 0, &width, &height);
+    }
+    width = decoded.width;
+    height = decoded.height;
+    const int picture = pelmora_web_add_picture(decoded.rgba, width, height, decoded.opaque ? 1 : 0);
+    ReleasePixels(decoded);
+    return picture;
 }
 
 ImageHandle AddImage(int picture, int x, int y, int w, int h) {

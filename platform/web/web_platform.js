@@ -145,7 +145,7 @@ mergeInto(LibraryManager.library, {
       let copy = Pelmora.tintedCopies.get(key);
       if (!copy) {
         const context = Pelmora.context(source.pixels.width, source.pixels.height, false);
-        const pixels = source.pixels.getContext('2d').getImageData(0, 0, source.pixels.width, source.pixels.height);
+        const pixels = new ImageData(new Uint8ClampedArray(source.data.data), source.data.width, source.data.height);
         const p = pixels.data;
         for (let i = 0; i < p.length; i += 4) {
           p[i] = (p[i] * r / 255) | 0;
@@ -322,7 +322,7 @@ mergeInto(LibraryManager.library, {
   },
 
   pelmora_web_fetch__deps: ['$Pelmora'],
-  pelmora_web_fetch: function(path, start, want, size) {
+  pelmora_web_fetch: function(path, size) {
     return Asyncify.handleAsync(async () => {
       const name = UTF8ToString(path);
       Pelmora.say(`Loading ${name}…`);
@@ -334,7 +334,6 @@ mergeInto(LibraryManager.library, {
       } catch (e) {
         return -1;
       }
-      HEAPU8.set(bytes.subarray(0, want), start);
       HEAPF64[size >> 3] = bytes.length;
       const request = Pelmora.nextRequest++;
       Pelmora.requests.set(request, bytes);
@@ -342,16 +341,39 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  pelmora_web_take__deps: ['$Pelmora'],
+  pelmora_web_take: function(request, to) {
+    HEAPU8.set(Pelmora.requests.get(request), to);
+    Pelmora.requests.delete(request);
+  },
+
   pelmora_web_forget__deps: ['$Pelmora'],
   pelmora_web_forget: function(request) {
     Pelmora.requests.delete(request);
   },
 
-  pelmora_web_decode__deps: ['$Pelmora'],
-  pelmora_web_decode: function(request, ownTransparency, width, height) {
+  // A picture keeps its pixels (for its tinted copies) and a canvas of them,
+  // and is drawn from an ImageBitmap once one is made.
+  $PelmoraPicture__deps: ['$Pelmora'],
+  $PelmoraPicture: function(pixels, opaque) {
+    const context = Pelmora.context(pixels.width, pixels.height, false);
+    context.putImageData(pixels, 0, 0);
+    const picture = {pixels: context.canvas, data: pixels, drawn: null, opaque};
+    picture.drawn = Pelmora.drawable(context.canvas, drawn => { picture.drawn = drawn; });
+    Pelmora.pictures.push(picture);
+    return Pelmora.pictures.length - 1;
+  },
+
+  pelmora_web_add_picture__deps: ['$PelmoraPicture'],
+  pelmora_web_add_picture: function(rgba, width, height, opaque) {
+    const pixels = new ImageData(new Uint8ClampedArray(HEAPU8.subarray(rgba, rgba + width * height * 4)), width, height);
+    return PelmoraPicture(pixels, opaque !== 0);
+  },
+
+  pelmora_web_decode__deps: ['$Pelmora', '$PelmoraPicture'],
+  pelmora_web_decode: function(start, size, ownTransparency, width, height) {
     return Asyncify.handleAsync(async () => {
-      let bytes = Pelmora.requests.get(request);
-      Pelmora.requests.delete(request);
+      let bytes = HEAPU8.slice(start, start + size);
       if (!ownTransparency) bytes = Pelmora.withoutReservedByte(bytes);
       let bitmap;
       try {
@@ -378,14 +400,10 @@ mergeInto(LibraryManager.library, {
           words[i] = rgb === 0 ? 0 : rgb | 0xFF000000;
           if (rgb === 0) opaque = false;
         }
-        context.putImageData(pixels, 0, 0);
       }
-      HEAP32[width >> 2] = context.canvas.width;
-      HEAP32[height >> 2] = context.canvas.height;
-      const picture = {pixels: context.canvas, drawn: null, opaque};
-      picture.drawn = Pelmora.drawable(context.canvas, drawn => { picture.drawn = drawn; });
-      Pelmora.pictures.push(picture);
-      return Pelmora.pictures.length - 1;
+      HEAP32[width >> 2] = pixels.width;
+      HEAP32[height >> 2] = pixels.height;
+      return PelmoraPicture(pixels, opaque);
     });
   },
 

@@ -31,6 +31,17 @@ bool BeginDrawing();
 // A colour value as drawn under the current tint.
 void TintedColor(ColorValue color, int& r, int& g, int& b);
 
+// web_picture_decode.cpp: a BMP or PNG file's pixels as RGBA, with its
+// transparency settled (its own alpha, or see-through black); rgba is
+// nullptr for a file it cannot read.
+struct DecodedPixels {
+    unsigned char* rgba;
+    int width, height;
+    bool opaque;  // no pixel needs blending
+};
+DecodedPixels DecodePixels(const unsigned char* bytes, size_t size, bool ownTransparency);
+void ReleasePixels(DecodedPixels& decoded);
+
 // web_keys.cpp: gives the page the scan code of every key it may meet.
 void TellThePageTheKeys();
 
@@ -46,12 +57,18 @@ void pelmora_web_clear();
 void pelmora_web_present();  // async: shows the frame, waits for the next animation frame
 void pelmora_web_set_key(const char* code, int scanCode);
 void pelmora_web_copy_keys(unsigned char* keys);
-// Fetches a file; its first `want` bytes go to `start`, its size to `size`.
-// A request number, or -1 for a file that cannot be had.
-int pelmora_web_fetch(const char* path, unsigned char* start, int want, double* size);  // async
-// Decodes what the request fetched into a picture: its number, or -1.
-int pelmora_web_decode(int request, int ownTransparency, int* width, int* height);  // async
+// Fetches a file: a request number, with the file's size in `size`, or -1
+// for a file that cannot be had.
+int pelmora_web_fetch(const char* path, double* size);  // async
+// Copies what the request fetched to `to`, and forgets it.
+void pelmora_web_take(int request, unsigned char* to);
 void pelmora_web_forget(int request);
+// A picture of these pixels (RGBA, transparency settled): its number.
+int pelmora_web_add_picture(const unsigned char* rgba, int width, int height, int opaque);
+// Decodes a file the page's own decoder cannot read with the browser's
+// decoder: its picture's number, or -1.
+int pelmora_web_decode(const unsigned char* bytes, int size, int ownTransparency, int* width,
+                       int* height);  // async
 void pelmora_web_drop_picture(int picture);
 void pelmora_web_draw_picture(int picture, int sx, int sy, int w, int h, int x, int y, int r, int g, int b);
 void pelmora_web_fill_rect(int x, int y, int w, int h, int r, int g, int b);

@@ -242,6 +242,7 @@ TEST_F(PicturesTest, KindIsToldByContentAndBadFilesGiveNoImage) {
         {"empty", WriteBytes("empty.png", "")},
         {"truncated PNG", WriteBytes("cut.png", png.substr(0, png.size() / 2))},
         {"truncated BMP", WriteBytes("cut.bmp", bmp.substr(0, 40))},
+        {"a BMP cut short in its pixels", WriteBytes("short.bmp", bmp.substr(0, bmp.size() - 1))},
         {"random bytes", WriteBytes("noise.bmp", std::string("\x13\x37 not a picture at all", 24))},
         {"another kind", WriteBytes("picture.png", "GIF89a\x01\x00\x01\x00\x00\x00\x00;")},
     };
