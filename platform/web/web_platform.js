@@ -85,11 +85,11 @@ mergeInto(LibraryManager.library, {
 
     // The 16-pixel strike of the font, made when the site was built: white
     // glyphs on clear pixels, without anti-aliasing.
+    // The page begins to fetch and decode it as it opens (index.html), while
+    // the game's code loads.
     loadFont: async function() {
       try {
-        const loaded = await Promise.all([
-          fetch('font.json').then(r => r.json()),
-          fetch('font.png').then(r => r.blob()).then(b => createImageBitmap(b))]);
+        const loaded = await window.pelmoraFont;
         const metrics = loaded[0], picture = loaded[1];
         Pelmora.glyphs = new Map(Object.entries(metrics.glyphs));
         Pelmora.fontHeight = metrics.height;
