@@ -163,6 +163,15 @@ def resource(pe, kind):
     return None
 
 
+def version_strings(pe):
+    strings = {}
+    for info in pe.FileInfo[0]:
+        if info.Key == b"StringFileInfo":
+            for table in info.StringTable:
+                strings.update({k.decode(): v.decode() for k, v in table.entries.items()})
+    return strings
+
+
 class Resources(unittest.TestCase):
     """What Explorer, the taskbar and Properties show of the program, read
     back from the built files."""
@@ -177,11 +186,7 @@ class Resources(unittest.TestCase):
         self.assertEqual(icon_group_sizes(group), [16, 32, 48, 256])
         self.assertEqual(icon_group_sizes(group), icon_group_sizes(ico, 16), "the icon file's sizes")
 
-        strings = {}
-        for info in pe.FileInfo[0]:
-            if info.Key == b"StringFileInfo":
-                for table in info.StringTable:
-                    strings.update({k.decode(): v.decode() for k, v in table.entries.items()})
+        strings = version_strings(pe)
         version = project_version()
         self.assertEqual(strings.get("ProductName"), "Pelmora")
         self.assertEqual(strings.get("ProductVersion"), version)
@@ -207,6 +212,8 @@ class Resources(unittest.TestCase):
 
         setup = pefile.PE(os.environ["PELMORA_WINDOWS_SETUP"])
         self.assertEqual(icon_group_sizes(resource(setup, 14)), [16, 32, 48, 256], "the installer's icon")
+        self.assertTrue(os.path.basename(os.environ["PELMORA_WINDOWS_SETUP"]).startswith("pelmora-%s-" % version))
+        self.assertEqual(version_strings(setup).get("ProductVersion"), version, "the installer's version")
 
 
 def dialogs():

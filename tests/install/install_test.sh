@@ -2,10 +2,13 @@
 # Installs the game into a scratch prefix and checks what a player's desktop
 # meets: the launcher starts the game from any folder and it finds its
 # pictures; the desktop entry and the AppStream data are valid; the .deb
-# names its dependencies.
-#   install_test.sh BUILD_DIR
+# names its dependencies; and everything says the project's one version.
+#   install_test.sh BUILD_DIR SOURCE_DIR VERSION RELEASE_DATE
 set -eu
 build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
+version=$3
+released=$4
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -60,4 +63,15 @@ dpkg-deb -c "$deb" | grep "./usr/bin/pelmora$" >/dev/null || fail "the .deb has 
 dpkg-deb -c "$deb" | grep "./usr/share/doc/pelmora/copyright$" >/dev/null || fail "the .deb has no copyright file"
 grep -q "<project_license>MIT</project_license>" "$scratch"/prefix/share/metainfo/*.xml || fail "no licence in the AppStream data"
 tar -tzf "$scratch"/packages/*.tar.gz | grep "/bin/pelmora$" >/dev/null || fail "the .tar.gz has no bin/pelmora"
+
+# One version everywhere, and one release date.
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the .deb is version $(dpkg-deb -f "$deb" Version)"
+[ "$(basename "$deb")" = "pelmora_${version}_amd64.deb" ] || fail "the .deb is named $(basename "$deb")"
+[ -f "$scratch/packages/pelmora-$version-x86_64.tar.gz" ] || fail "no pelmora-$version-x86_64.tar.gz"
+grep -q "<release version=\"$version\" date=\"$released\"/>" "$scratch"/prefix/share/metainfo/*.xml ||
+  fail "the AppStream data's release is not $version of $released"
+zcat -f "$scratch"/prefix/share/man/man6/pelmora.6* | head -1 | grep -q "\"Pelmora $version\"" ||
+  fail "the man page is not of version $version"
+stale=$(grep -oE "pelmora[-_](web-)?[0-9]+\.[0-9]+\.[0-9]+" "$source/README.md" | grep -v -- "$version" || true)
+[ -z "$stale" ] || fail "the README names another version: $stale"
 echo "install test passed"

@@ -7,7 +7,7 @@ import {after, before, test} from 'node:test';
 
 import {
   BACK, BLACK, CASTLE, CURSOR, ENEMIES, LABELS, PICTURES, TITLE, WEIGHTS, WHITE, barLength, fixturePictures, framesRun,
-  half, isPlay, isResult, isTitle, launchBrowser, near, openGame, serveSite, sleep, waitFor,
+  VERSION, half, isPlay, isResult, isTitle, launchBrowser, near, openGame, serveSite, sleep, waitFor,
 } from './harness.mjs';
 
 let browser;
@@ -43,6 +43,7 @@ test('the title: the darkened field, the title picture through whose black it sh
     assert.ok(near(s.at(100, 150), half(BACK)), 'black in the title picture is see-through');
     assert.equal(s.count(WHITE, 0, 0, 560, 460, 0), 0, 'no other text');
     assert.equal(await game.page.title(), 'Pelmora');
+    assert.equal(await game.page.$eval('.version', e => e.textContent), `Pelmora ${VERSION}`, 'the project\'s version');
 
     // X and the arrows do nothing there; Z starts a game.
     await game.hold(['KeyX', 'ArrowLeft', 'ArrowRight'], 300);

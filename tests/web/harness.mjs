@@ -11,6 +11,10 @@ import {SITE, launchBrowser, near, openGame, serveSite as serveAnySite, sleep, w
 
 export {SITE, launchBrowser, near, openGame, sleep, waitFor};
 
+// The project's one version number.
+export const VERSION = /project\(pelmora VERSION ([0-9.]+)/.exec(
+    readFileSync(new URL('../../CMakeLists.txt', import.meta.url), 'utf8'))[1];
+
 const FIXTURE_FOLDER = new URL('../fixture/', import.meta.url).pathname;
 const FIXTURE = JSON.parse(readFileSync(join(FIXTURE_FOLDER, 'fixture.json'), 'utf8'));
 
