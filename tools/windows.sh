@@ -8,6 +8,11 @@
 set -eu
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh windows
+# Builds of the same source are the same wherever and whenever they are made:
+# the source's own time stands for every time an archive records.
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || stat -c %Y CMakeLists.txt)}
+export SOURCE_DATE_EPOCH
+umask 022
 cache=${PELMORA_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pelmora-windows}
 ./tools/windows/build-libraries.sh "$cache"
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_WERROR=ON \

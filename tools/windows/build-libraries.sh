@@ -2,13 +2,18 @@
 # Builds SDL2, SDL2_image (with libpng), SDL2_ttf and FreeType for 64-bit
 # Windows from Debian's own source packages, static, into CACHE/prefix, with
 # their licences in CACHE/prefix/share/licences. The sources stay in
-# CACHE/src; a library already built is not built again.
+# CACHE/src; a library already built is not built again. No path of the
+# cache goes into what is built, so the game built over them is the same
+# whatever the cache's folder.
 #   tools/windows/build-libraries.sh CACHE
 set -eu
 top=$(cd "$(dirname "$0")/../.." && pwd)
 cache=$1
 prefix=$cache/prefix
 mkdir -p "$cache/src" "$prefix/share/licences"
+# One build of the cache at a time (two builds of the game may start at once).
+exec 9>"$cache/.lock"
+flock 9
 toolchain="$top/tools/windows/mingw-w64-x86_64.cmake"
 jobs=$(nproc)
 
@@ -40,15 +45,17 @@ done
 build() {
   name=$1 folder=$2
   shift 2
-  [ -f "$prefix/.built-$name" ] && return 0
+  [ -f "$prefix/.built-2-$name" ] && return 0
   echo "building $name for Windows"
   rm -rf "$cache/build-$name"
   cmake -S "$cache/src/$folder" -B "$cache/build-$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DPELMORA_WINDOWS_PREFIX="$prefix" \
+    -DCMAKE_C_FLAGS="-ffile-prefix-map=$cache=/pelmora-windows-libraries" \
+    -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$cache=/pelmora-windows-libraries" \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$cache/build-$name.log" 2>&1
   cmake --build "$cache/build-$name" -j"$jobs" >>"$cache/build-$name.log" 2>&1
   cmake --install "$cache/build-$name" >>"$cache/build-$name.log" 2>&1
-  touch "$prefix/.built-$name"
+  touch "$prefix/.built-2-$name"
 }
 folder() { find "$cache/src" -maxdepth 1 -type d -name "$1-[0-9]*" | head -1 | xargs basename; }
 
