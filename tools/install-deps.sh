@@ -20,7 +20,7 @@ desktop_test="libgtest-dev libbenchmark-dev zlib1g-dev fontconfig fonts-dejavu-c
 web="cmake ninja-build emscripten libstb-dev python3 python3-pil fonts-vlgothic"
 web_test="$web chromium fonts-ipafont-gothic"
 windows="cmake ninja-build pkg-config dpkg-dev g++-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev
-  libgtest-dev nsis fonts-vlgothic"
+  libgtest-dev nsis fonts-vlgothic python3"
 # Wine's X11 driver opens these as it needs them (Debian recommends them).
 windows_test="$windows wine wine64 python3-pefile fonts-ipafont-gothic libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1 libxrandr2
   libxrender1 libxxf86vm1 xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3"
