@@ -4,8 +4,10 @@
 #  1. what keeps the processors busy, and no test waits on the clock: every
 #     build (the desktop's with warnings as errors, the browser's, the
 #     Windows one), the desktop's headless suite, the same under the
-#     sanitizers with a minute of fuzzing, and Windows' headless suite under
-#     Wine;
+#     sanitizers with a minute of fuzzing, Windows' headless suite under
+#     Wine, and the site and the Windows packages built a second time from
+#     a copy of the tree elsewhere, to be compared byte for byte with the
+#     first;
 #  2. what plays in real time, and leaves the processors mostly idle: the
 #     real game end to end in private X servers and installing it, the
 #     browser's version in headless Chromium, and the Windows build under
@@ -47,8 +49,10 @@ stage desktop-headless ./tools/desktop-tests.sh headless
 stage sanitizers ./tools/sanitizer-tests.sh 60
 stage web-build ./tools/web-tests.sh build
 stage windows-headless ./tools/windows-tests.sh headless
-finish desktop-headless sanitizers web-build windows-headless
+stage built-again ./tools/release.sh --rebuild build-again
+finish desktop-headless sanitizers web-build windows-headless built-again
 [ -z "$failed" ] || { echo "Failed:$failed" >&2; exit 1; }
+./tools/release.sh --compare build-again
 
 stage desktop-e2e ./tools/desktop-tests.sh e2e
 stage web-play ./tools/web-tests.sh play
