@@ -93,6 +93,9 @@ int StartPlatform() {
         std::fputs("Pelmora is already running; its window has been brought to the front.\n", stderr);
         return -1;
     }
+    // Before the font search begins aside: it reads the environment, which
+    // must not change under it.
+    PrepareDisplay();
     StartFontSearch();
 
     SDL_SetMainReady();
@@ -100,7 +103,6 @@ int StartPlatform() {
     // The window surface is drawn by the CPU when the software path is taken;
     // without this SDL would put an OpenGL renderer behind it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    PrepareDisplay();
     int initialised;
     {
         QuietStandardError quiet;

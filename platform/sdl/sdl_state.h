@@ -189,8 +189,9 @@ private:
 };
 
 // x11_display.cpp, win_display.cpp: what the system's windows need before
-// SDL opens its video, and why no display could be had (for the one line a
-// failed start prints).
+// SDL opens its video (called before the font search starts, since it may
+// change the environment), and why no display could be had (for the one
+// line a failed start prints).
 void PrepareDisplay();
 std::string WhyNoDisplay();
 
