@@ -203,16 +203,16 @@ mergeInto(LibraryManager.library, {
       // What the page cannot give is said, and the start fails as on the
       // desktop.
       const canvas = document.getElementById('screen');
-      let screen = null, back = null;
-      try {
-        screen = canvas && canvas.getContext ? canvas.getContext('2d', {alpha: false}) : null;
-        back = screen ? Pelmora.context(640, 480, true) : null;
-      } catch (e) {
-        screen = null;
-      }
       if (!canvas || !canvas.getContext) {
         Pelmora.say('Pelmora cannot start: this page has no canvas to draw the game on.');
         return -1;
+      }
+      let screen = null, back = null;
+      try {
+        screen = canvas.getContext('2d', {alpha: false});
+        back = screen && Pelmora.context(640, 480, true);
+      } catch (e) {
+        screen = null;  // said below
       }
       if (!screen || !back) {
         Pelmora.say('Pelmora cannot start: this browser gives the page no 2D canvas to draw the game on.');
