@@ -1,7 +1,7 @@
 #!/bin/sh
 # The browser's tests:
-#   build  the site (tools/web.sh --build) and puppeteer-core, pinned in
-#          package-lock.json;
+#   build  the site (tools/web.sh --build), the tests' own build of the game,
+#          and puppeteer-core, pinned in package-lock.json;
 #   play   the site played in Debian's headless Chromium (tests/web/).
 #   tools/web-tests.sh [build|play]     (both when none is named)
 set -eu
@@ -11,6 +11,8 @@ what=${1:-all}
 case "$what" in build|play|all) ;; *) echo "web-tests.sh: build, play or nothing" >&2; exit 2 ;; esac
 if [ "$what" != play ]; then
   ./tools/web.sh --build
+  # The tests' own build of the game, whose allocations fail as asked.
+  cmake --build build-web --target pelmora_failing_allocation
   # A Node from elsewhere may keep npm beside itself rather than on the PATH.
   if command -v npm >/dev/null 2>&1; then
     npm ci --no-audit --no-fund --loglevel=error

@@ -12,7 +12,11 @@ top=$(pwd)
 what=${1:-all}
 case "$what" in headless|e2e|all) ;; *) echo "windows-tests.sh: headless, e2e or nothing" >&2; exit 2 ;; esac
 ./tools/install-deps.sh windows-test
-[ "$what" = e2e ] || ./tools/windows.sh
+if [ "$what" != e2e ]; then
+  ./tools/windows.sh
+  # The tests, their helpers and the benchmark's builds, beside the packages.
+  cmake --build build-windows
+fi
 
 # A prefix of Wine's own for this run; no Mono or Gecko prompts.
 WINEPREFIX=$(mktemp -d /tmp/pelmora-wine-XXXXXX)

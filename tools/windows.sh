@@ -17,4 +17,4 @@ cache=${PELMORA_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pelmora-windows}
 ./tools/windows/build-libraries.sh "$cache"
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_WERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE=tools/windows/mingw-w64-x86_64.cmake -DPELMORA_WINDOWS_PREFIX="$cache/prefix" >/dev/null
-cmake --build build-windows
+cmake --build build-windows --target windows_packages
