@@ -11,8 +11,9 @@ what=${1:-all}
 case "$what" in build|play|all) ;; *) echo "web-tests.sh: build, play or nothing" >&2; exit 2 ;; esac
 if [ "$what" != play ]; then
   ./tools/web.sh --build
-  # The tests' own build of the game, whose allocations fail as asked.
-  cmake --build build-web --target pelmora_failing_allocation
+  # The tests' own build of the game, whose allocations fail as asked (emcc
+  # finds its JavaScript modules as tools/web.sh lets it).
+  NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}" cmake --build build-web --target pelmora_failing_allocation
   # A Node from elsewhere may keep npm beside itself rather than on the PATH.
   if command -v npm >/dev/null 2>&1; then
     npm ci --no-audit --no-fund --loglevel=error
