@@ -85,7 +85,12 @@ class Game:
         return self.window
 
     def shot(self):
-        return Screen(self.x.screenshot_rgb(self.window))
+        """The window's pixels, and between which moments (time.monotonic())
+        they were read."""
+        began = time.monotonic()
+        screen = Screen(self.x.screenshot_rgb(self.window))
+        screen.read_between = (began, time.monotonic())
+        return screen
 
     def hold(self, keys, seconds=0.1):
         self.x.hold(keys, seconds)

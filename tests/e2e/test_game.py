@@ -42,24 +42,34 @@ class WindowAndTitle(GameTestCase):
 class Play(GameTestCase):
     def test_marker_weights_gauge_and_enemies(self):
         game = self.start()
-        self.start_play(game)
-        started = time.time()
+        # Play begins between these two moments.
+        self.wait_for_title(game)
+        pressed = time.monotonic()
+        game.press("z")
+        self.wait_until(game, is_play, 3, what="play")
+        begun = time.monotonic()
 
         self.assert_marker_and_weight(game)
         # The gauge refills by one a frame: 100 in under two seconds.
         self.wait_until(game, lambda s: s.bar_length(440) == 200, 2.5, what="the gauge refilled")
 
-        # The first enemy comes in the fifth second of play, on the ground row.
-        while time.time() - started < 4.6:
-            self.assertFalse(enemy_columns(game.shot()), "no enemy before the fifth second")
-            time.sleep(0.3)
-        s = self.wait_until(game, lambda s: enemy_columns(s), 2.0)
-        self.assertLess(time.time() - started, 6.6)
+        # The first enemy comes in the fifth second of play, on the ground
+        # row: by the game's clock, so each screenshot says when it was read.
+        empty = [begun]
+
+        def entered(s):
+            if enemy_columns(s):
+                return True
+            empty[0] = s.read_between[0]
+            return False
+        s = self.wait_until(game, entered, 30, every=0.1, what="the first enemy")
+        self.assertGreaterEqual(s.read_between[1] - pressed, 4.0, "no enemy before the fifth second")
+        self.assertLess(empty[0] - begun, 5.1, "an enemy in the fifth second")
         self.assertEqual(s.count(ENEMIES[0], 0, 0, 640, 336), 0)
         self.assertGreater(s.count(ENEMIES[0], 0, 336, 640, 400), 100)
 
-        # It reaches the castle four seconds later and takes 3 of its 100.
-        s = self.wait_until(game, lambda s: s.bar_length(410) < 200, 6.0)
+        # It reaches the castle 240 frames later and takes 3 of its 100.
+        s = self.wait_until(game, lambda s: s.bar_length(410) < 200, 30, what="the castle hit")
         self.assertEqual(s.bar_length(410), 194)
         self.assertFalse(enemy_columns(s))
 

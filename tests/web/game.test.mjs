@@ -36,7 +36,7 @@ const startPlay = async game => {
 
 test('the title: the darkened field, the title picture through whose black it shows, the frame rate', async () => {
   await withGame(async game => {
-    const s = await game.waitFor(s => isTitle(s) && framesRun(s), 3000, 100, 'the title');
+    const s = await game.waitFor(s => isTitle(s) && framesRun(s), 10000, 100, 'the title');
     assert.ok(near(s.at(300, 5), half(BACK)), `${s.at(300, 5)}`);
     assert.ok(near(s.at(600, 50), half(CASTLE)));
     assert.deepEqual(s.at(300, 150), TITLE, 'the title picture at full brightness');
@@ -46,7 +46,7 @@ test('the title: the darkened field, the title picture through whose black it sh
     assert.equal(await game.page.$eval('.version', e => e.textContent), `Pelmora ${VERSION}`, 'the project\'s version');
 
     // X and the arrows do nothing there; Z starts a game.
-    await game.hold(['KeyX', 'ArrowLeft', 'ArrowRight'], 300);
+    await game.hold(['KeyX', 'ArrowLeft', 'ArrowRight'], 18);
     assert.ok(near((await game.shot()).at(300, 5), half(BACK)));
     const play = await startPlay(game);
     assert.deepEqual(play.at(600, 50), CASTLE);
@@ -60,16 +60,18 @@ test('the title: the darkened field, the title picture through whose black it sh
 
 test('play: the marker with and without X, a weight under it, the first enemy, the castle bar', async () => {
   await withGame(async game => {
-    await game.waitFor(framesRun, 3000);
+    await game.waitFor(framesRun, 10000);
+    // Play begins between these two moments.
+    const pressed = Date.now();
     await startPlay(game);
-    const started = Date.now();
+    const begun = Date.now();
 
-    await game.hold(['ArrowRight'], 1000);
+    await game.hold(['ArrowRight'], 60);
     const slow = cursorX(await game.shot());
-    assert.ok(slow >= 40 && slow <= 80, `one pixel a frame for a second: ${slow}`);
-    await game.hold(['KeyX', 'ArrowRight'], 1000);
+    assert.ok(slow >= 50 && slow <= 70, `one pixel a frame for 60 frames: ${slow}`);
+    await game.hold(['KeyX', 'ArrowRight'], 60);
     const fast = cursorX(await game.shot()) - slow;
-    assert.ok(fast > 2.5 * 40, `three pixels a frame with X: ${fast}`);
+    assert.ok(fast > 2.5 * 60, `three pixels a frame with X: ${fast}`);
     const scrolled = await game.page.evaluate(() => [window.scrollX, window.scrollY]);
     assert.deepEqual(scrolled, [0, 0], 'the arrows do not scroll the page');
 
@@ -83,24 +85,27 @@ test('play: the marker with and without X, a weight under it, the first enemy, t
     assert.equal(weight.length, 64);
     assert.ok(barLength(s, 440) < 200, 'the drop took from the gauge');
 
-    // The first enemy comes in the fifth second of play, on the ground row.
-    while (Date.now() - started < 4600) {
-      assert.deepEqual(enemyColumns(await game.shot()), [], 'no enemy before the fifth second');
-      await sleep(300);
-    }
-    const entered = await game.waitFor(s => enemyColumns(s).length > 0, 2000);
-    assert.ok(Date.now() - started < 6600);
+    // The first enemy comes in the fifth second of play, on the ground row;
+    // the game's clock is the page's, so each read-back says when it was.
+    let empty = begun;
+    const entered = await game.waitFor(s => {
+      if (enemyColumns(s).length > 0) return true;
+      empty = s.time;
+      return false;
+    }, 30000, 50, 'the first enemy');
+    assert.ok(entered.time - pressed >= 4000, `no enemy before the fifth second: one ${entered.time - pressed} ms in`);
+    assert.ok(empty - begun < 5100, `an enemy in the fifth second: none ${empty - begun} ms in`);
     assert.equal(entered.count(ENEMIES[0], 0, 0, 640, 336), 0);
 
-    // It reaches the castle four seconds later and takes 3 of its 100.
-    const hit = await game.waitFor(s => barLength(s, 410) < 200, 6000);
+    // It reaches the castle 240 frames later and takes 3 of its 100.
+    const hit = await game.waitFor(s => barLength(s, 410) < 200, 30000, 100, 'the castle hit');
     assert.equal(barLength(hit, 410), 194);
   });
 });
 
 test('a whole idle game: the castle falls, the darkened result with the record, Z back to the title', async () => {
   await withGame(async game => {
-    await game.waitFor(framesRun, 3000);
+    await game.waitFor(framesRun, 10000);
     await startPlay(game);
     const result = await game.waitFor(isResult, 150000, 500, 'the result screen');
     assert.ok(near(result.at(600, 50), half(CASTLE)), 'the castle, darkened');
@@ -108,8 +113,8 @@ test('a whole idle game: the castle falls, the darkened result with the record, 
     assert.ok(near(result.at(100, 412), half(BACK)), 'no bars');
     assert.equal(cursorX(result), undefined, 'no marker');
 
-    // The result screen stays a second whatever is pressed: time that must pass.
-    await sleep(1200);
+    // The result screen stays 60 frames whatever is pressed.
+    await game.waitForFrames(65, 10000);
     await game.press('KeyZ');
     await game.waitFor(isTitle, 3000, 100, 'the title');
     const again = await startPlay(game);
@@ -129,9 +134,9 @@ test('a whole idle game: the castle falls, the darkened result with the record, 
 
 test('a hidden tab runs no frame, and the game resumes where it stood', async () => {
   await withGame(async game => {
-    await game.waitFor(framesRun, 3000);
+    await game.waitFor(framesRun, 10000);
     await startPlay(game);
-    await game.waitFor(s => enemyColumns(s).length > 0, 8000);
+    await game.waitFor(s => enemyColumns(s).length > 0, 30000);
     const other = await browser.newPage();  // the game's tab goes to the background
     try {
       assert.equal(await game.page.evaluate(() => document.visibilityState), 'hidden');
@@ -154,7 +159,7 @@ test('a hidden tab runs no frame, and the game resumes where it stood', async ()
 
 test('a second tab of the site is refused while the first plays on', async () => {
   await withGame(async (game, site) => {
-    await game.waitFor(framesRun, 3000);
+    await game.waitFor(framesRun, 10000);
     const second = await openGame(browser, site.url);
     try {
       let status = '';
@@ -171,7 +176,7 @@ test('a second tab of the site is refused while the first plays on', async () =>
       await game.page.close();
       await second.page.reload({waitUntil: 'load'});
       await second.page.bringToFront();
-      const s = await second.waitFor(framesRun, 3000);
+      const s = await second.waitFor(framesRun, 10000);
       assert.ok(near(s.at(300, 5), half(BACK)));
       assert.equal(await second.status(), '');
     } finally {
@@ -194,7 +199,7 @@ test('missing and damaged pictures are not drawn, and the game plays on', async 
   for (const [what, spoil] of Object.entries(damage)) {
     const pictures = Object.fromEntries(PICTURES.map(name => [name, spoil(good[name])]));
     await withGame(async game => {
-      const s = await game.waitFor(framesRun, 3000);
+      const s = await game.waitFor(framesRun, 10000);
       assert.equal(s.count(BLACK, 0, 0, 640, 450, 0), 640 * 450, `${what}: nothing drawn but the text`);
       await game.press('KeyZ');
       // The bars are drawn whatever pictures are missing: play has begun.

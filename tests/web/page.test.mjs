@@ -137,9 +137,9 @@ test('in a window smaller than the canvas every pixel can be reached, and the ke
 
     await game.page.evaluate(() => window.scrollTo(0, 0));
     await game.page.focus('#screen');
-    await game.hold(['ArrowRight'], 300);
-    await game.hold(['ArrowLeft'], 300);
-    await game.hold(['KeyX'], 100);
+    await game.hold(['ArrowRight'], 18);
+    await game.hold(['ArrowLeft'], 18);
+    await game.hold(['KeyX'], 6);
     await game.press('KeyZ');
     await game.waitFor(isPlay, 3000, 100, 'play');
     const after = await place();

@@ -117,20 +117,23 @@ export async function openGame(browser, url, {viewport = {width: 800, height: 70
   await page.goto(url, {waitUntil: 'load'});
   const game = {
     page, errors,
-    // The whole canvas, read back: at(x, y) gives [r, g, b].
+    // The whole canvas, read back: at(x, y) gives [r, g, b]; frame is how
+    // many frames the page had shown when it was read, and time when
+    // (Date.now()), both exactly.
     async shot() {
       // Across as base64: an array of numbers would take half a second.
-      const data = Buffer.from(await page.evaluate(() => {
+      const [base64, frame, time] = await page.evaluate(() => {
         const c = document.getElementById('screen');
         const bytes = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
         let binary = '';
         for (let i = 0; i < bytes.length; i += 0x8000) {
           binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
         }
-        return btoa(binary);
-      }), 'base64');
+        return [btoa(binary), window.presents.length, Date.now()];
+      });
+      const data = Buffer.from(base64, 'base64');
       return {
-        data,
+        data, frame, time,
         at: (x, y) => Array.from(data.subarray((y * 640 + x) * 4, (y * 640 + x) * 4 + 3)),
         count(colour, x0, y0, x1, y1, tolerance = 1) {
           let n = 0;
@@ -144,10 +147,15 @@ export async function openGame(browser, url, {viewport = {width: 800, height: 70
         },
       };
     },
-    async hold(codes, ms = 100) {
+    // Held for `frames` frames the page shows: the game counts frames, not
+    // milliseconds, and a busy machine runs fewer of them a second.
+    async hold(codes, frames = 6) {
       for (const code of codes) await page.keyboard.down(code);
-      await sleep(ms);
-      for (const code of [...codes].reverse()) await page.keyboard.up(code);
+      try {
+        await this.waitForFrames(frames, Math.max(3000, 100 * frames));
+      } finally {
+        for (const code of [...codes].reverse()) await page.keyboard.up(code);
+      }
     },
     // How many frames the page has shown.
     frames() { return page.evaluate(() => window.presents.length); },

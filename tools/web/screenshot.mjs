@@ -15,7 +15,7 @@ try {
   await sleep(1000);
   await game.press('KeyZ');
   for (let step = 0; step < 12; ++step) {
-    await game.hold(['ArrowRight'], 450);
+    await game.hold(['ArrowRight'], 27);
     await game.press('KeyZ');
     await sleep(350);
   }
