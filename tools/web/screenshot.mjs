@@ -4,7 +4,7 @@
 import {readdirSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
 
-import {SITE, launchBrowser, openGame, serveSite, sleep} from './browser.mjs';
+import {SITE, launchBrowser, openGame, serveSite} from './browser.mjs';
 
 const ours = Object.fromEntries(readdirSync(join(SITE, 'image')).map(n => [n, readFileSync(join(SITE, 'image', n))]));
 const site = await serveSite(ours);
@@ -12,12 +12,12 @@ const browser = await launchBrowser();
 try {
   const game = await openGame(browser, site.url);
   await game.page.setViewport({width: 760, height: 640});
-  await sleep(1000);
+  await game.waitForFrames(60, 10000);  // the title running
   await game.press('KeyZ');
   for (let step = 0; step < 12; ++step) {
     await game.hold(['ArrowRight'], 27);
     await game.press('KeyZ');
-    await sleep(350);
+    await game.waitForFrames(21);
   }
   await game.page.screenshot({path: new URL('../../docs/screens/web.png', import.meta.url).pathname});
 } finally {
