@@ -148,7 +148,10 @@ export async function openGame(browser, url, {viewport = {width: 800, height: 70
       };
     },
     // Held for `frames` frames the page shows: the game counts frames, not
-    // milliseconds, and a busy machine runs fewer of them a second.
+    // milliseconds, and a busy machine runs fewer of them a second. It ends
+    // once the game has run frames with the keys up, so that a read-back
+    // after it shows where the keys left things: on a busy machine a frame
+    // still ran with them down after the call that releases them returned.
     async hold(codes, frames = 6) {
       for (const code of codes) await page.keyboard.down(code);
       try {
@@ -156,6 +159,7 @@ export async function openGame(browser, url, {viewport = {width: 800, height: 70
       } finally {
         for (const code of [...codes].reverse()) await page.keyboard.up(code);
       }
+      await this.waitForFrames(3);
     },
     // How many frames the page has shown.
     frames() { return page.evaluate(() => window.presents.length); },
