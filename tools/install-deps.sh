@@ -37,7 +37,9 @@ case "$what" in
   web-test) packages=$web_test ;;
   windows) packages=$windows ;;
   windows-test) packages=$windows_test ;;
-  test) packages="$desktop $desktop_test $web_test $windows_test" ;;
+  # git: the test command builds packages again from a copy of the tree
+  # (tools/release.sh), which asks git for the tree's files and the commit's time.
+  test) packages="$desktop $desktop_test $web_test $windows_test git" ;;
   *) echo "install-deps.sh: play, desktop-test, web, web-test, windows, windows-test or test" >&2; exit 2 ;;
 esac
 
