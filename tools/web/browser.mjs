@@ -117,23 +117,22 @@ export async function openGame(browser, url, {viewport = {width: 800, height: 70
   await page.goto(url, {waitUntil: 'load'});
   const game = {
     page, errors,
-    // The whole canvas, read back: at(x, y) gives [r, g, b]; frame is how
-    // many frames the page had shown when it was read, and time when
-    // (Date.now()), both exactly.
+    // The whole canvas, read back: at(x, y) gives [r, g, b]; time is when
+    // it was read (Date.now(), the clock the game's own runs on).
     async shot() {
       // Across as base64: an array of numbers would take half a second.
-      const [base64, frame, time] = await page.evaluate(() => {
+      const [base64, time] = await page.evaluate(() => {
         const c = document.getElementById('screen');
         const bytes = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
         let binary = '';
         for (let i = 0; i < bytes.length; i += 0x8000) {
           binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
         }
-        return [btoa(binary), window.presents.length, Date.now()];
+        return [btoa(binary), Date.now()];
       });
       const data = Buffer.from(base64, 'base64');
       return {
-        data, frame, time,
+        data, time,
         at: (x, y) => Array.from(data.subarray((y * 640 + x) * 4, (y * 640 + x) * 4 + 3)),
         count(colour, x0, y0, x1, y1, tolerance = 1) {
           let n = 0;
