@@ -182,56 +182,61 @@ test('memory running out ends in the game\'s error box, drawn in its own font, a
     'pelmora.js': readFileSync(join(failing, 'pelmora.js')), 'pelmora.wasm': readFileSync(join(failing, 'pelmora.wasm')),
   });
   const strike = JSON.parse(siteFile('font.json').toString());
-  // A game object (the marker, made as play begins), and a list entry (the
-  // first weight dropped).
-  for (const [which, presses] of [['object:1', 1], ['entry:1', 2]]) {
-    const game = await openGame(browser, `${site.url}?fail-allocation=${which}`);
-    try {
-      await game.waitFor(s => isTitle(s) && framesRun(s), 5000, 100, 'the title');
-      // Z starts a game; for the list entry, Z again drops a weight. The box
-      // comes in the next frame, and no frame runs while it shows.
-      if (presses > 1) {
-        await game.press('KeyZ');
-        await game.waitFor(isPlay, 3000, 100, 'play');
-      }
-      await game.page.keyboard.down('KeyZ');
-      await waitFor(`${which}: the error box`, () => game.page.$('#message-box[open]'), 5000);
-      await game.page.keyboard.up('KeyZ');
-      const box = await game.page.evaluate(() => {
-        const box = document.getElementById('message-box');
-        const drawn = canvas => {
-          const cells = [];
-          const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-          for (let x = 0; x < canvas.width; x += 16) {
-            let lit = 0;
-            for (let y = 0; y < canvas.height; ++y) for (let dx = 0; dx < 16; ++dx) lit += pixels[(y * canvas.width + x + dx) * 4 + 3] > 0;
-            cells.push(lit);
-          }
-          return {label: canvas.getAttribute('aria-label'), width: canvas.width, cells};
-        };
-        return {caption: drawn(box.querySelector('.caption')), text: drawn(box.querySelector('.text')),
-                words: box.textContent.trim()};
-      });
-      assert.equal(box.caption.label, 'エラー', which);
-      assert.equal(box.text.label, '何らかのエラー', which);
-      const width = words => [...words].reduce((w, c) => w + strike.glyphs[c][1], 0);
-      assert.equal(box.caption.width, width('エラー'), `${which}: the caption drawn with the strike`);
-      assert.equal(box.text.width, width('何らかのエラー'), `${which}: the text drawn with the strike`);
-      for (const part of [box.caption, box.text]) {
-        assert.ok(part.cells.every(lit => lit > 4), `${which}: every character of ${part.label} drawn: ${part.cells}`);
-      }
-      assert.equal(box.words, 'OK', `${which}: no Japanese left to the browser's fonts`);
-      assert.ok(await game.page.evaluate(() => document.getElementById('message-box').open), 'the game waits');
+  try {
+    // A game object (the marker, made as play begins), and a list entry (the
+    // first weight dropped).
+    for (const [which, presses] of [['object:1', 1], ['entry:1', 2]]) {
+      const game = await openGame(browser, `${site.url}?fail-allocation=${which}`);
+      try {
+        await game.waitFor(s => isTitle(s) && framesRun(s), 5000, 100, 'the title');
+        // Z starts a game; for the list entry, Z again drops a weight. The box
+        // comes in the next frame, and no frame runs while it shows.
+        if (presses > 1) {
+          await game.press('KeyZ');
+          await game.waitFor(isPlay, 3000, 100, 'play');
+        }
+        await game.page.keyboard.down('KeyZ');
+        await waitFor(`${which}: the error box`, () => game.page.$('#message-box[open]'), 5000);
+        await game.page.keyboard.up('KeyZ');
+        const box = await game.page.evaluate(() => {
+          const box = document.getElementById('message-box');
+          const drawn = canvas => {
+            const cells = [];
+            const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+            for (let x = 0; x < canvas.width; x += 16) {
+              let lit = 0;
+              for (let y = 0; y < canvas.height; ++y) {
+                for (let dx = 0; dx < 16; ++dx) lit += pixels[(y * canvas.width + x + dx) * 4 + 3] > 0;
+              }
+              cells.push(lit);
+            }
+            return {label: canvas.getAttribute('aria-label'), width: canvas.width, cells};
+          };
+          return {caption: drawn(box.querySelector('.caption')), text: drawn(box.querySelector('.text')),
+                  words: box.textContent.trim()};
+        });
+        assert.equal(box.caption.label, 'エラー', which);
+        assert.equal(box.text.label, '何らかのエラー', which);
+        const width = words => [...words].reduce((w, c) => w + strike.glyphs[c][1], 0);
+        assert.equal(box.caption.width, width('エラー'), `${which}: the caption drawn with the strike`);
+        assert.equal(box.text.width, width('何らかのエラー'), `${which}: the text drawn with the strike`);
+        for (const part of [box.caption, box.text]) {
+          assert.ok(part.cells.every(lit => lit > 4), `${which}: every character of ${part.label} drawn: ${part.cells}`);
+        }
+        assert.equal(box.words, 'OK', `${which}: no Japanese left to the browser's fonts`);
+        assert.ok(await game.page.evaluate(() => document.getElementById('message-box').open), 'the game waits');
 
-      await game.page.click('#message-box button');
-      await statusSaying(game, /The game has ended/);
-      const frames = await game.frames();
-      await game.page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))));
-      assert.equal(await game.frames(), frames, `${which}: no frame after the box`);
-      assert.deepEqual(game.errors, [], `${which}: nothing thrown, nothing aborted`);
-    } finally {
-      await game.page.close();
+        await game.page.click('#message-box button');
+        await statusSaying(game, /The game has ended/);
+        const frames = await game.frames();
+        await game.page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))));
+        assert.equal(await game.frames(), frames, `${which}: no frame after the box`);
+        assert.deepEqual(game.errors, [], `${which}: nothing thrown, nothing aborted`);
+      } finally {
+        await game.page.close();
+      }
     }
+  } finally {
+    site.close();
   }
-  site.close();
 });

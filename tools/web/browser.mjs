@@ -167,8 +167,11 @@ export async function openGame(browser, url, {viewport = {width: 800, height: 70
       const from = await this.frames();
       let now = from;
       await waitFor(`${count} frames shown`, async () => (now = await this.frames()) >= from + count, timeout, 20,
-                    async () => `${now - from} frames, the tab ${await page.evaluate(
-                        () => `${document.visibilityState}, ${document.hasFocus() ? '' : 'not '}focused`)}`);
+                    async () => `${now - from} frames, ${await this.tabState()}`);
+    },
+    // Whether the game may run there: the tab shown, and holding the focus.
+    tabState() {
+      return page.evaluate(() => `the tab ${document.visibilityState}, ${document.hasFocus() ? '' : 'not '}focused`);
     },
     // Held until the game has run a few frames with it down, so that no
     // snapshot misses it, however busy the browser is.
@@ -188,8 +191,10 @@ export async function openGame(browser, url, {viewport = {width: 800, height: 70
         last = await this.shot();
         return test(last) ? last : null;
       };
-      return waitFor(`the canvas showing ${what}`, passes, timeout, every,
-                     () => (last ? `(300, 5) ${last.at(300, 5)}, (300, 150) ${last.at(300, 150)}` : 'no read-back'));
+      return waitFor(`the canvas showing ${what}`, passes, timeout, every, async () =>
+                     (last ? `(300, 5) ${last.at(300, 5)}, (300, 150) ${last.at(300, 150)}` : 'no read-back') +
+                     `; ${await this.frames()} frames shown, ${await this.tabState()}, the page saying ` +
+                     `"${await this.status()}"`);
     },
   };
   return game;
