@@ -256,21 +256,41 @@ class GameTestCase(unittest.TestCase):
         self.assertTrue(near(s.at(100, 150), half(BACK)), "black in the title picture is see-through")
         self.assertTrue(s.frame_rate_shown(), "the frame rate at the bottom right")
 
+    def marker_at_rest(self, game, timeout=5):
+        """Where the marker stands once it has stopped: the same column in
+        two read-backs at least 0.2 s apart, a dozen frames. A key let go
+        reaches a busy game a frame or two late, and it moves on meanwhile."""
+        earlier = [game.shot()]
+        seen = []
+
+        def still():
+            s = game.shot()
+            seen[:] = [cursor_x(earlier[0]), cursor_x(s)]
+            if s.read_between[0] - earlier[0].read_between[1] < 0.2:
+                return None
+            if seen[0] == seen[1] is not None:
+                return (seen[1],)
+            earlier[0] = s
+            return None
+
+        return wait_for("the marker at rest", still, timeout, every=0.05,
+                        seen=lambda: "columns %s and %s" % tuple(seen) if seen else "no read-back")[0]
+
     def assert_marker_and_weight(self, game):
         """The marker one pixel a frame, three with X, and a heavy weight
         under it; where the marker stands."""
         game.hold("Right", 1.0)
-        slow = cursor_x(game.shot())
+        slow = self.marker_at_rest(game)
         self.assertTrue(40 <= slow <= 80, "one pixel a frame for a second: %s" % slow)
         game.hold("x+Right", 1.0)
-        fast = cursor_x(game.shot()) - slow
+        fast = self.marker_at_rest(game) - slow
         self.assertGreater(fast, 2.5 * 40, "three pixels a frame with X: %s" % fast)
         marker = slow + fast
         game.press("z")
-        s = game.shot()
-        weight = [x for x in range(640) if any(s.at(x, y) == WEIGHTS[2] for y in range(0, 200, 2))]
-        self.assertTrue(weight, "a heavy weight falls under the marker")
-        self.assertEqual(weight[0], marker - 24)
+        heavy = lambda s: [x for x in range(640) if any(s.at(x, y) == WEIGHTS[2] for y in range(0, 200, 2))]
+        s = self.wait_until(game, heavy, 3, every=0.05, what="a heavy weight falling")
+        weight = heavy(s)
+        self.assertEqual(weight[0], marker - 24, "under the marker")
         self.assertEqual(len(weight), 64)
         self.assertLess(s.bar_length(440), 200, "the drop took from the gauge")
         return marker
