@@ -71,7 +71,9 @@ class Play(GameTestCase):
         # It reaches the castle 240 frames later and takes 3 of its 100.
         s = self.wait_until(game, lambda s: s.bar_length(410) < 200, 30, what="the castle hit")
         self.assertEqual(s.bar_length(410), 194)
-        self.assertFalse(enemy_columns(s))
+        # It is gone. The next comes in the tenth second, on the left: a busy
+        # machine, slow to run the 240 frames, may show it already.
+        self.assertFalse([x for x in enemy_columns(s) if x >= 320], "the enemy at the castle is gone")
 
 
 class WholeGame(GameTestCase):
