@@ -89,7 +89,9 @@ mergeInto(LibraryManager.library, {
     // the game's code loads.
     loadFont: async function() {
       try {
-        const loaded = await window.pelmoraFont;
+        // A moment's trouble on the way would leave the game without its
+        // texts for good: a failed first try is followed by one more.
+        const loaded = (await window.pelmoraFont) || (await window.pelmoraFetchFont());
         const metrics = loaded[0], picture = loaded[1];
         Pelmora.glyphs = new Map(Object.entries(metrics.glyphs));
         Pelmora.fontHeight = metrics.height;

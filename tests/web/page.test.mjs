@@ -1,7 +1,8 @@
 // The page around the game, when the world is not kind: every way it can
-// fail to start said in the page, the notice of what it waits for, a window
-// smaller than the canvas, one tab at a time on a plain-http host, and memory
-// running out ending in the game's own error box.
+// fail to start said in the page, the notice of what it waits for, a font
+// that fails to come at first, a window smaller than the canvas, one tab at a
+// time on a plain-http host, and memory running out ending in the game's own
+// error box.
 
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
@@ -115,6 +116,19 @@ test('on a slow server the page says what it waits for until the first frame sho
   } finally {
     await page.close();
     site.close();
+  }
+});
+
+test('a font strike that fails to come the first time is asked for again, and the texts show', async () => {
+  for (const file of ['font.json', 'font.png']) {
+    const site = await serveSite(fixturePictures(), {}, {failFirst: [file]});
+    const game = await openGame(browser, site.url);
+    try {
+      await game.waitFor(s => isTitle(s) && framesRun(s), 5000, 100, `the title and its frame rate (${file} failed)`);
+    } finally {
+      await game.page.close();
+      site.close();
+    }
   }
 });
 

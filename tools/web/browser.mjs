@@ -24,8 +24,9 @@ const TYPES = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.
 // to leave it out), served on 127.0.0.1 on a port of its own: each site is an
 // origin of its own, with a lock of its own. With `cache`, the browser may
 // keep what it fetched; with `delay`, every file waits that many ms before it
-// is sent; `types` gives files a Content-Type of their own.
-export async function serveSite(pictures, others = {}, {cache = false, delay = 0, types = {}} = {}) {
+// is sent; `types` gives files a Content-Type of their own; the first request
+// for each file named in `failFirst` is answered 503.
+export async function serveSite(pictures, others = {}, {cache = false, delay = 0, types = {}, failFirst = []} = {}) {
   if (!existsSync(join(SITE, 'pelmora.wasm'))) throw new Error(`no site at ${SITE}: build it with ./tools/web.sh --build`);
   const folder = mkdtempSync(join(tmpdir(), 'pelmora-site-'));
   cpSync(SITE, folder, {recursive: true});
@@ -47,8 +48,12 @@ export async function serveSite(pictures, others = {}, {cache = false, delay = 0
     response.writeHead(status, headers);
     response.end(bytes);
   };
+  const toFail = new Set(failFirst);
   const server = createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    if (toFail.delete(name.slice(1))) {
+      return send(response, 503, {'Content-Type': 'text/plain'}, Buffer.from('Service Unavailable'));
+    }
     const path = join(folder, name);
     if (!path.startsWith(folder) || !existsSync(path) || path.endsWith('/')) {
       const index = join(path, 'index.html');
