@@ -7,47 +7,77 @@ ImageMagick (`./tools/install-deps.sh test` installs them).
 """
 
 import os
+import select
 import subprocess
 import time
 
+import processes
+
 
 class XSession:
-    """An X server of its own on a free display, with a window manager."""
+    """An X server of its own, on a display it chose itself, with a window
+    manager. Everything it starts ends with it, or with its starter."""
 
-    def __init__(self, depth=24, size="1024x768", window_manager=True):
-        number = 70 + os.getpid() % 200
-        while os.path.exists("/tmp/.X11-unix/X%d" % number) or os.path.exists("/tmp/.X%d-lock" % number):
-            number += 1
-        self.display = ":%d" % number
+    def __init__(self, depth=24, size="1024x768", window_manager=True, timeout=10):
+        self.xvfb = self.wm = None
+        try:
+            self._start(depth, size, window_manager, timeout)
+        except BaseException:
+            self.stop()
+            raise
+
+    def _start(self, depth, size, window_manager, timeout):
+        # The server takes a free display itself and writes its number once it
+        # listens there: two sessions started at once never meet on one.
+        # -noreset: otherwise the server resets focus when its last client
+        # leaves, between two starts of the game.
+        read, write = os.pipe()
+        try:
+            self.xvfb = processes.start(["Xvfb", "-displayfd", str(write), "-screen", "0", "%sx%d" % (size, depth),
+                                         "-noreset", "-nolisten", "tcp"], pass_fds=(write,),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(write)
+            write = None
+            said = b""
+            deadline = time.monotonic() + timeout
+            while not said.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([read], [], [], left)[0]:
+                    raise RuntimeError("Xvfb named no display within %g s at depth %d" % (timeout, depth))
+                chunk = os.read(read, 16)
+                if not chunk:
+                    raise RuntimeError("Xvfb ended before it named a display (depth %d, status %s)" % (
+                        depth, self.xvfb.wait()))
+                said += chunk
+        finally:
+            os.close(read)
+            if write is not None:
+                os.close(write)
+        self.display = ":%d" % int(said)
         self.env = dict(os.environ, DISPLAY=self.display)
         # The programs started here must meet this server, not a driver of
         # the caller's choosing.
         for name in ("SDL_VIDEODRIVER", "WAYLAND_DISPLAY"):
             self.env.pop(name, None)
-        # -noreset: otherwise the server resets focus when its last client
-        # leaves, between two starts of the game.
-        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "%sx%d" % (size, depth), "-noreset",
-                                      "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 10
-        while not os.path.exists("/tmp/.X11-unix/X%d" % number):
-            if time.time() > deadline or self.xvfb.poll() is not None:
-                raise RuntimeError("Xvfb did not start on %s at depth %d" % (self.display, depth))
-            time.sleep(0.05)
-        self.wm = None
         if window_manager:
-            self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
+            self.wm = processes.start(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL)
             # Ready once it names itself on the root window, as a window
             # manager does.
-            deadline = time.time() + 10
-            while subprocess.run(["wmctrl", "-m"], env=self.env, capture_output=True).returncode != 0:
-                if time.time() > deadline or self.wm.poll() is not None:
-                    raise RuntimeError("openbox did not start on %s" % self.display)
+            deadline = time.monotonic() + timeout
+            while subprocess.run(["wmctrl", "-m"], env=self.env, capture_output=True, timeout=timeout).returncode:
+                if time.monotonic() > deadline or self.wm.poll() is not None:
+                    raise RuntimeError("openbox did not start on %s within %g s" % (self.display, timeout))
                 time.sleep(0.05)
 
-    def run(self, *args, check=False):
-        """Runs an X client on this display; its standard output."""
-        return subprocess.run(list(args), env=self.env, capture_output=True, text=True, check=check).stdout
+    def run(self, *args, check=False, timeout=30):
+        """Runs an X client on this display, within a deadline; its standard
+        output."""
+        try:
+            return subprocess.run(list(args), env=self.env, capture_output=True, text=True, check=check,
+                                  timeout=timeout).stdout
+        except subprocess.TimeoutExpired:
+            raise AssertionError("%s: still running after %g s, ended" % (" ".join(args), timeout))
 
     def geometry(self, window):
         """What xwininfo says of a window's place and size, as numbers:
@@ -63,13 +93,13 @@ class XSession:
         """The id of the first window with this exact name, activated and
         holding the keyboard's focus, so that keys pressed from now on reach
         it. Fails early when `process` ends before it shows."""
-        deadline = time.time() + timeout
-        while time.time() < deadline:
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
             found = self.windows_named(name)
             if found:
                 self.activate(found[0])
                 focus = ""
-                while time.time() < deadline:
+                while time.monotonic() < deadline:
                     focus = self.run("xdotool", "getwindowfocus").strip()
                     if focus == found[0]:
                         return found[0]
@@ -97,10 +127,10 @@ class XSession:
     def screenshot_rgb(self, window):
         """The window's pixels as 8-bit RGB, row by row."""
         return subprocess.run(["import", "-window", window, "-depth", "8", "rgb:-"], env=self.env,
-                              capture_output=True, check=True).stdout
+                              capture_output=True, check=True, timeout=30).stdout
 
     def save_png(self, window, path):
-        subprocess.run(["import", "-window", window, "PNG24:" + path], env=self.env, check=True)
+        subprocess.run(["import", "-window", window, "PNG24:" + path], env=self.env, check=True, timeout=30)
 
     def close(self, name):
         """Asks the window manager to close the window, as its close button does."""
@@ -108,11 +138,6 @@ class XSession:
 
     def stop(self):
         for p in (self.wm, self.xvfb):
-            if p is None:
-                continue
-            p.terminate()
-            try:
-                p.wait(5)
-            except subprocess.TimeoutExpired:
-                p.kill()
-                p.wait()
+            if p is not None:
+                processes.end(p)
+        self.wm = self.xvfb = None
