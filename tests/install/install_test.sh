@@ -10,29 +10,35 @@ source=$(cd "$2" && pwd)
 version=$3
 released=$4
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+tracer=""
+# Nothing started here outlives the test: the game runs in the process group
+# timeout makes.
+trap '[ -z "$tracer" ] || kill -KILL -"$tracer" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 
-# Started from an unrelated folder, headless, traced for the files it opens.
+# Started from an unrelated folder, headless, traced for the files it opens;
+# strace ends with the game's own status (the launcher execs the game, so
+# the traced process is the game itself), within a deadline.
 mkdir "$scratch/elsewhere"
 cd "$scratch/elsewhere"
-SDL_VIDEODRIVER=offscreen strace -f -e trace=openat,open,creat -o "$scratch/trace" \
+SDL_VIDEODRIVER=offscreen timeout --kill-after=5 30 strace -f -e trace=openat,open,creat -o "$scratch/trace" \
   "$scratch/prefix/bin/pelmora" &
 tracer=$!
-# Until the game has read its last picture (the launcher execs the game, so
-# strace's child is the game itself), within ten seconds.
+# Until the game has read its last picture, within ten seconds.
 waited=0
 until grep -qE '"image/gauge.png", O_RDONLY[^)]*\) = [0-9]+' "$scratch/trace" 2>/dev/null; do
   [ "$waited" -lt 100 ] || fail "the game did not read its pictures within 10 s: $(tail -3 "$scratch/trace")"
   sleep 0.1
   waited=$((waited + 1))
 done
-game=$(pgrep -P "$tracer") || fail "the game is not running"
+game=$(head -1 "$scratch/trace" | cut -d' ' -f1)
 kill -TERM "$game"
-wait "$tracer" || true
-grep -q "+++ exited with 0 +++" "$scratch/trace" || fail "the game did not end with status 0 after SIGTERM"
+status=0
+wait "$tracer" || status=$?
+[ "$status" -ne 124 ] || fail "the game did not end within 30 s of its start, SIGTERM and all"
+[ "$status" -eq 0 ] || fail "the game ended with status $status after SIGTERM, not 0"
 for picture in back.bmp castle.bmp title.bmp cursor.png weapon.png enemy.png gauge.png; do
   grep -E "\"image/$picture\", O_RDONLY[^)]*\) = [0-9]+" "$scratch/trace" >/dev/null ||
     fail "image/$picture was not opened from the data folder"
