@@ -1,15 +1,22 @@
 /* Preloaded into the game or the floor by the performance script: notes the
  * moment of every present and every frame-rate text the game renders, and
- * writes them out at exit to the file PELMORA_PROBE_OUT names. It touches
- * nothing else; the game itself never writes a file. */
+ * writes them out at exit to the file PELMORA_PROBE_OUT names. Preloaded
+ * into the game by the end-to-end tests: keeps the number of frames so far
+ * that read the keys (one a frame, and none while the game waits in the
+ * background; a present may also show the last frame again) in the file
+ * PELMORA_FRAME_COUNT names, as eight bytes, little-endian, rewritten each
+ * frame. It touches nothing else; the game itself never writes a file. */
 #define _GNU_SOURCE
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <unistd.h>
 
 #define MAX_PRESENTS (1 << 20)
 #define MAX_TEXTS 4096
@@ -33,6 +40,20 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
     if (!real) real = (void (*)(SDL_Renderer*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
     real(renderer);
     if (presentCount < MAX_PRESENTS) presents[presentCount++] = NowNs();
+}
+
+const Uint8* SDL_GetKeyboardState(int* count) {
+    static const Uint8* (*real)(int*);
+    if (!real) real = (const Uint8* (*)(int*))dlsym(RTLD_NEXT, "SDL_GetKeyboardState");
+    static int countFile = -2;
+    static uint64_t frames;
+    if (countFile == -2) {
+        const char* path = getenv("PELMORA_FRAME_COUNT");
+        countFile = path ? open(path, O_WRONLY | O_CLOEXEC) : -1;
+    }
+    ++frames;
+    if (countFile >= 0 && pwrite(countFile, &frames, sizeof frames, 0) != sizeof frames) countFile = -1;
+    return real(count);
 }
 
 SDL_Surface* TTF_RenderUTF8_Solid(TTF_Font* font, const char* text, SDL_Color fg) {

@@ -2,7 +2,11 @@
 // bench/windows_perf.py measures (SDL_RenderPresent wrapped at link time):
 // notes the moment of every present, from the performance counter, and writes
 // them out at exit to the file PELMORA_PROBE_OUT names, as "present <ns>"
-// lines. The game itself never writes a file.
+// lines. The Windows end-to-end tests play that build of the game: while it
+// runs it keeps the number of frames so far that read the keys
+// (SDL_GetKeyboardState wrapped too: one a frame, none while the game waits
+// in the background) in the file PELMORA_FRAME_COUNT names, as eight bytes,
+// little-endian, rewritten each frame. The game itself never writes a file.
 #include <SDL.h>
 #include <windows.h>
 
@@ -13,6 +17,8 @@
 namespace {
 
 std::vector<long long> presents;
+HANDLE countFile = INVALID_HANDLE_VALUE;
+unsigned long long frames = 0;
 
 long long NowNs() {
     LARGE_INTEGER now, frequency;
@@ -23,7 +29,14 @@ long long NowNs() {
 }
 
 struct WriteOutAtExit {
-    WriteOutAtExit() { presents.reserve(1 << 20); }
+    WriteOutAtExit() {
+        presents.reserve(1 << 20);
+        const char* path = std::getenv("PELMORA_FRAME_COUNT");
+        if (path != nullptr) {
+            countFile = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        }
+    }
     ~WriteOutAtExit() {
         const char* path = std::getenv("PELMORA_PROBE_OUT");
         FILE* f = path != nullptr ? std::fopen(path, "w") : nullptr;
@@ -39,4 +52,15 @@ extern "C" void __real_SDL_RenderPresent(SDL_Renderer* renderer);
 extern "C" void __wrap_SDL_RenderPresent(SDL_Renderer* renderer) {
     __real_SDL_RenderPresent(renderer);
     if (presents.size() < presents.capacity()) presents.push_back(NowNs());
+}
+
+extern "C" const Uint8* __real_SDL_GetKeyboardState(int* count);
+extern "C" const Uint8* __wrap_SDL_GetKeyboardState(int* count) {
+    ++frames;
+    if (countFile != INVALID_HANDLE_VALUE) {
+        OVERLAPPED atStart{};
+        DWORD written = 0;
+        WriteFile(countFile, &frames, sizeof frames, &written, &atStart);
+    }
+    return __real_SDL_GetKeyboardState(count);
 }

@@ -11,7 +11,6 @@ it needs with a deadline, and says what it saw last when the deadline passes.
 import os
 import shlex
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -24,6 +23,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "bench"))
 sys.path.insert(0, os.path.join(HERE, "..", "fixture"))
 from cpu_sampling import cpu_seconds  # noqa: E402
 from fixture import COLOURS, PICTURES, write_pictures  # noqa: E402,F401
+import processes  # noqa: E402
 from xsession import XSession  # noqa: E402
 
 GAME = os.environ.get("PELMORA_BINARY", "")
@@ -66,22 +66,48 @@ def wait_for(what, test, timeout, every=0.1, seen=lambda: ""):
 
 # ---- The game ----------------------------------------------------------------
 
+# How the tests count the frames a game runs: a library preloaded into the
+# game on Linux, a build of it for Windows; each keeps the number of frames
+# so far that read the keys in a file (bench/present_probe.c,
+# bench/windows_present_probe.cpp). A frame shown again (an expose) is not
+# one.
+FRAME_COUNTER = os.environ.get("PELMORA_FRAME_COUNTER", "")
+
+
 class Game:
+    """The game started in `folder`, in a process group of its own; what it
+    prints is kept in files, so that a full pipe never holds it up."""
+
     def __init__(self, x, folder, binary=None, extra_env=None):
         self.x = x
+        self.window = None
         env = dict(x.env)
         env.update(extra_env or {})
-        self.process = subprocess.Popen(RUNNER + [binary or GAME], cwd=folder, env=env,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.window = None
+        count, self.count_path = tempfile.mkstemp(prefix="pelmora-frames-")
+        os.write(count, bytes(8))
+        os.close(count)
+        if RUNNER:
+            # What Wine makes of a path: on the drive that maps /.
+            env["PELMORA_FRAME_COUNT"] = "Z:" + self.count_path.replace("/", "\\")
+        else:
+            env["PELMORA_FRAME_COUNT"] = self.count_path
+            if FRAME_COUNTER:
+                env["LD_PRELOAD"] = " ".join(filter(None, [FRAME_COUNTER, env.get("LD_PRELOAD")]))
+        self.output = tempfile.TemporaryFile()
+        self.process = processes.start(RUNNER + [binary or GAME], cwd=folder, env=env, stdout=self.output,
+                                       stderr=subprocess.STDOUT)
+
+    def printed(self):
+        """What the game has printed so far."""
+        self.output.seek(0)
+        return self.output.read().decode(errors="replace")
 
     def wait_for_window(self, timeout=10):
         """The game's window, shown and active."""
         try:
             self.window = self.x.wait_for_window("Pelmora", timeout, self.process)
         except RuntimeError as e:
-            detail = self.process.stderr.read().decode() if self.process.poll() is not None else ""
-            raise AssertionError("%s %s" % (e, detail))
+            raise AssertionError("%s; the game printed %r" % (e, self.printed()))
         return self.window
 
     def shot(self):
@@ -92,12 +118,46 @@ class Game:
         screen.read_between = (began, time.monotonic())
         return screen
 
-    def hold(self, keys, seconds=0.1):
-        self.x.hold(keys, seconds)
+    def frames(self):
+        """How many frames the game has run."""
+        while True:
+            with open(self.count_path, "rb") as f:
+                first = f.read(8)
+                f.seek(0)
+                # Read twice alike: never one caught half rewritten.
+                if first == f.read(8):
+                    return int.from_bytes(first, "little")
+
+    def wait_for_frames(self, count=2, timeout=5):
+        """Until the game has run `count` more frames."""
+        start = self.frames()
+        seen = [start]
+
+        def shown():
+            seen[0] = self.frames()
+            return seen[0] >= start + count
+        wait_for("%d frames run" % count, shown, timeout, every=0.01,
+                 seen=lambda: "%d frames, the game %s" % (seen[0] - start, "running" if self.running() else
+                                                         "ended with %s" % self.process.returncode))
+
+    def hold(self, keys, frames=6):
+        """Holds the keys ("x+Right") down together for `frames` frames the
+        game runs: it moves by the frame, and a busy machine shows fewer a
+        second. It returns once the game has run frames with them up, so that
+        a read-back after it shows where the keys left things."""
+        names = keys.split("+") if isinstance(keys, str) else list(keys)
+        for k in names:
+            self.x.run("xdotool", "keydown", k)
+        try:
+            self.wait_for_frames(frames, timeout=max(5, frames / 10))
+        finally:
+            for k in reversed(names):
+                self.x.run("xdotool", "keyup", k)
+        self.wait_for_frames(3)
 
     def press(self, key):
         """Held for a few frames, so that no snapshot misses it."""
-        self.hold(key, 0.1)
+        self.hold(key, 3)
 
     def close(self):
         self.x.close("Pelmora")
@@ -106,8 +166,7 @@ class Game:
         try:
             return self.process.wait(timeout)
         except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+            processes.end(self.process)
             raise AssertionError("the game did not end within %.1f s" % timeout)
 
     def cpu_seconds(self):
@@ -117,11 +176,10 @@ class Game:
         return self.process.poll() is None
 
     def kill(self):
-        if self.running():
-            self.process.send_signal(signal.SIGKILL)
-            self.process.wait()
-        for pipe in (self.process.stdout, self.process.stderr):
-            pipe.close()
+        processes.end(self.process, grace=1)
+        self.output.close()
+        if os.path.exists(self.count_path):
+            os.remove(self.count_path)
 
 
 class Screen:
@@ -182,19 +240,22 @@ class GameTestCase(unittest.TestCase):
 
     def setUp(self):
         self.assertTrue(GAME, "PELMORA_BINARY names the game to test")
+        # Each cleanup is set as its thing is made: a setUp that fails
+        # half-way leaves nothing behind either.
+        self.games = []
+        self.addCleanup(self.end_games)
         self.x = XSession()
+        self.addCleanup(self.x.stop)
         self.folder = tempfile.mkdtemp(prefix="pelmora-e2e-")
+        self.addCleanup(shutil.rmtree, self.folder, True)
         self.home = tempfile.mkdtemp(prefix="pelmora-home-")
+        self.addCleanup(shutil.rmtree, self.home, True)
         self.x.env["HOME"] = self.home
         write_pictures(self.folder)
-        self.games = []
 
-    def tearDown(self):
+    def end_games(self):
         for g in self.games:
             g.kill()
-        self.x.stop()
-        shutil.rmtree(self.folder, ignore_errors=True)
-        shutil.rmtree(self.home, ignore_errors=True)
 
     # How long a start may take to show its window.
     window_timeout = 10
@@ -278,13 +339,17 @@ class GameTestCase(unittest.TestCase):
 
     def assert_marker_and_weight(self, game):
         """The marker one pixel a frame, three with X, and a heavy weight
-        under it; where the marker stands."""
-        game.hold("Right", 1.0)
+        under it; where the marker stands. The keys are held for a number of
+        frames shown; a key reaches the game a frame or two after it is
+        pressed, and a busy machine lets it go a few frames late."""
+        held = 60
+        game.hold("Right", held)
         slow = self.marker_at_rest(game)
-        self.assertTrue(40 <= slow <= 80, "one pixel a frame for a second: %s" % slow)
-        game.hold("x+Right", 1.0)
+        self.assertTrue(held - 5 <= slow <= held + 30, "one pixel a frame for %d frames: %s" % (held, slow))
+        game.hold("x+Right", held)
         fast = self.marker_at_rest(game) - slow
-        self.assertGreater(fast, 2.5 * 40, "three pixels a frame with X: %s" % fast)
+        self.assertTrue(3 * (held - 5) <= fast <= 3 * (held + 30),
+                        "three pixels a frame with X for %d frames: %s" % (held, fast))
         marker = slow + fast
         game.press("z")
         heavy = lambda s: [x for x in range(640) if any(s.at(x, y) == WEIGHTS[2] for y in range(0, 200, 2))]

@@ -8,8 +8,8 @@ import sys
 import time
 import unittest
 
-from harness import (BACK, CASTLE, ENEMIES, GAME, LABELS, PICTURES, TITLE, WHITE, Game, GameTestCase, XSession,
-                     cursor_x, enemy_columns, half, is_play, is_title, near, wait_for)
+from harness import (BACK, CASTLE, ENEMIES, GAME, LABELS, PICTURES, RUNNER, TITLE, WHITE, Game, GameTestCase,
+                     XSession, cursor_x, enemy_columns, half, is_play, is_title, near, processes, wait_for)
 
 
 class WindowAndTitle(GameTestCase):
@@ -28,7 +28,7 @@ class WindowAndTitle(GameTestCase):
         self.assertEqual(s.count(WHITE, 0, 0, 560, 460, 0), 0)
 
         # X and the arrows do nothing on the title.
-        game.hold("x+Left+Right", 0.3)
+        game.hold("x+Left+Right", 18)
         self.assertTrue(near(game.shot().at(300, 5), half(BACK)))
         s = self.start_play(game)
         self.assertEqual(s.at(600, 50), CASTLE)
@@ -157,7 +157,7 @@ class Closing(GameTestCase):
 class SecondCopy(GameTestCase):
     def start_second(self):
         began = time.time()
-        second = subprocess.run([GAME], cwd=self.folder, env=self.x.env, capture_output=True, timeout=10)
+        second = processes.run(RUNNER + [GAME], 10, "a second copy", cwd=self.folder, env=self.x.env)
         self.assertEqual(second.returncode, 255)
         self.assertLess(time.time() - began, 1.0)
         self.assertEqual(second.stdout, b"")
@@ -166,8 +166,8 @@ class SecondCopy(GameTestCase):
 
     def test_a_second_copy_ends_at_once_and_brings_the_first_to_the_front(self):
         first = self.start()
-        other = subprocess.Popen(["xmessage", "-geometry", "200x60+0+0", "elsewhere"], env=self.x.env,
-                                 stderr=subprocess.DEVNULL)
+        other = processes.start(["xmessage", "-geometry", "200x60+0+0", "elsewhere"], env=self.x.env,
+                                stderr=subprocess.DEVNULL)
         try:
             elsewhere = wait_for("the other window", lambda: self.x.windows_named("xmessage"), 5)[0]
             for away in ("behind another window", "minimised"):
@@ -182,7 +182,7 @@ class SecondCopy(GameTestCase):
                              lambda: self.x.run("xdotool", "getactivewindow").strip() == first.window, 2,
                              every=0.05)
         finally:
-            other.kill()
+            processes.end(other)
         self.assertEqual(len(self.x.windows_named("Pelmora")), 1)
         self.assertTrue(first.running())
         self.start_play(first)
@@ -192,8 +192,8 @@ class SecondCopy(GameTestCase):
     @unittest.skipUnless(os.geteuid() == 0, "needs root to act as another user")
     def test_a_lock_held_by_another_user_does_not_keep_the_player_out(self):
         # Another user's process takes the name of this user's lock first.
-        squatter = subprocess.Popen([sys.executable, "-c", SQUATTER, "pelmora-single-copy-%d" % os.getuid()],
-                                    stdout=subprocess.PIPE)
+        squatter = processes.start([sys.executable, "-c", SQUATTER, "pelmora-single-copy-%d" % os.getuid()],
+                                   stdout=subprocess.PIPE)
         try:
             self.assertEqual(squatter.stdout.readline().strip(), b"holding")
             game = self.start()
@@ -201,8 +201,7 @@ class SecondCopy(GameTestCase):
             game.close()
             self.assertEqual(game.wait_end(), 0)
         finally:
-            squatter.kill()
-            squatter.wait()
+            processes.end(squatter)
 
 
 # Binds and listens on an abstract socket as the user nobody, then waits.
@@ -233,7 +232,7 @@ class FailedStart(GameTestCase):
                     else:
                         env[name] = value
                 began = time.time()
-                run = subprocess.run([GAME], cwd=self.folder, env=env, capture_output=True, timeout=10)
+                run = processes.run(RUNNER + [GAME], 10, "a start without a display", cwd=self.folder, env=env)
                 self.assertEqual(run.returncode, 255)
                 self.assertLess(time.time() - began, 2.0)
                 self.assertEqual(run.stdout, b"")
@@ -311,19 +310,30 @@ class BadPictures(GameTestCase):
 class Background(GameTestCase):
     def frozen_and_idle(self, game, what):
         self.wait_while_away(game)
+        # A frame may still be under way as the focus goes: until two
+        # counts a tenth of a second apart agree.
+        last = [game.frames()]
+
+        def settled():
+            now = game.frames()
+            same, last[0] = now == last[0], now
+            return same
+        wait_for("the frames to stop", settled, 2, every=0.1, seen=lambda: "%d frames" % last[0])
+        frames = last[0]
         cpu, before = game.cpu_seconds(), game.shot() if what != "minimised" else None
         # Two seconds in the background: time that must pass to show nothing runs.
         time.sleep(2.0)
         used = (game.cpu_seconds() - cpu) / 2.0
         self.assertLess(used, 0.03, "%s: %.1f %% of a core" % (what, used * 100))
+        self.assertEqual(game.frames(), frames, what + ": no frame runs")
         if before is not None:
-            self.assertEqual(game.shot().data, before.data, what + ": no frame runs")
+            self.assertEqual(game.shot().data, before.data, what + ": no frame shown")
 
     def test_inactive_or_minimised_the_game_waits_and_resumes(self):
         game = self.start()
         self.start_play(game)
         s = self.wait_until(game, lambda s: enemy_columns(s), 8)
-        other = subprocess.Popen(["xmessage", "-geometry", "200x60+0+0", "elsewhere"], env=self.x.env)
+        other = processes.start(["xmessage", "-geometry", "200x60+0+0", "elsewhere"], env=self.x.env)
         try:
             elsewhere = wait_for("the other window", lambda: self.x.windows_named("xmessage"), 5)[0]
             self.x.activate(elsewhere)
@@ -342,7 +352,7 @@ class Background(GameTestCase):
                             what="play going on after the window came back")
             self.assertTrue(game.running())
         finally:
-            other.kill()
+            processes.end(other)
         game.close()
         self.assertEqual(game.wait_end(), 0)
 
@@ -362,13 +372,17 @@ class ErrorBox(GameTestCase):
                     self.start_play(game)
                 else:
                     self.wait_for_title(game)
-                game.press("z")
+                # Held until the box shows: no frame runs once it does.
+                self.x.run("xdotool", "keydown", "z")
                 tree = [""]
 
                 def box_shown():
                     tree[0] = self.x.run("xwininfo", "-root", "-tree")
                     return '"エラー"' in tree[0]
-                wait_for("the error box", box_shown, 5, every=0.2, seen=lambda: tree[0])
+                try:
+                    wait_for("the error box", box_shown, 5, every=0.2, seen=lambda: tree[0])
+                finally:
+                    self.x.run("xdotool", "keyup", "z")
                 self.assertTrue(game.running(), "the program waits for the box")
                 self.x.run("xdotool", "key", "Return")
                 self.assertEqual(game.wait_end(3), 0)

@@ -15,13 +15,19 @@ import subprocess
 import tempfile
 import time
 import unittest
+import zipfile
 
-from harness import BLACK, CASTLE, GAME, PICTURES, RUNNER, TITLE, WHITE, GameTestCase, wait_for
+from harness import BLACK, CASTLE, GAME, PICTURES, RUNNER, TITLE, WHITE, GameTestCase, processes, wait_for
+
+# The game as built for the tests: pelmora.exe with every present counted
+# (bench/windows_present_probe.cpp linked in), by which they count frames.
+COUNTED = os.environ.get("PELMORA_COUNTED_BINARY", "")
 
 
 class WindowsTestCase(GameTestCase):
     """The shipped folder copied aside, so that nothing written beside the
-    game can go unnoticed; Wine's own files stay in WINEPREFIX."""
+    game can go unnoticed, with the tests' build of the game beside
+    pelmora.exe; Wine's own files stay in WINEPREFIX."""
 
     # Wine's first window in a new prefix sets up its fonts and drivers.
     window_timeout = 60
@@ -30,20 +36,24 @@ class WindowsTestCase(GameTestCase):
         # Wine's desktop lives as long as its wineserver and keeps the display
         # it began with: one left from wineboot (no display) or from the last
         # test (its X server gone) would refuse the game a window.
-        subprocess.run(["wineserver", "-k"], capture_output=True)
-        subprocess.run(["wineserver", "-w"], capture_output=True)
+        processes.run(["wineserver", "-k"], 30, "the last wineserver ending")
+        processes.run(["wineserver", "-w"], 30, "the last wineserver ending")
         super().setUp()
+        self.assertTrue(COUNTED, "PELMORA_COUNTED_BINARY names the tests' build of the game")
         self.shipped = tempfile.mkdtemp(prefix="pelmora-windows-")
         self.addCleanup(shutil.rmtree, self.shipped, True)
-        self.exe = os.path.join(self.shipped, "pelmora", os.path.basename(GAME))
-        shutil.copytree(os.path.dirname(GAME), os.path.dirname(self.exe))
+        folder = os.path.join(self.shipped, "pelmora")
+        shutil.copytree(os.path.dirname(GAME), folder)
+        self.exe = os.path.join(folder, os.path.basename(COUNTED))
+        shutil.copy(COUNTED, self.exe)
 
     def start(self, **kwargs):
         kwargs.setdefault("binary", self.exe)
         return super().start(**kwargs)
 
     def assert_nothing_written(self):
-        comparison = filecmp.dircmp(os.path.dirname(GAME), os.path.dirname(self.exe))
+        comparison = filecmp.dircmp(os.path.dirname(GAME), os.path.dirname(self.exe),
+                                    ignore=[os.path.basename(self.exe)])
         self.assertEqual(comparison.left_only + comparison.right_only + comparison.diff_files, [],
                          "nothing written beside the game")
         self.assertEqual(sorted(os.listdir(self.folder)), ["image"], "nothing written where the game ran")
@@ -98,8 +108,7 @@ class SecondCopy(WindowsTestCase):
     def test_a_second_copy_ends_at_once_with_255_and_the_first_plays_on(self):
         first = self.start()
         began = time.time()
-        second = subprocess.run(RUNNER + [self.exe], cwd=self.folder, env=self.x.env, capture_output=True,
-                                timeout=20)
+        second = processes.run(RUNNER + [self.exe], 20, "a second copy", cwd=self.folder, env=self.x.env)
         self.assertEqual(second.returncode, 255)
         self.assertLess(time.time() - began, 3.0, "at once (Wine starts in a second or less)")
         self.assertEqual(len(self.x.windows_named("Pelmora")), 1)
@@ -176,7 +185,7 @@ class Resources(unittest.TestCase):
     """What Explorer, the taskbar and Properties show of the program, read
     back from the built files."""
 
-    def test_the_program_carries_its_icon_version_and_manifest(self):
+    def test_the_program_carries_its_icon_and_manifest(self):
         import pefile
         pe = pefile.PE(GAME)
         with open(os.path.join(TOP, "packaging", "windows", "pelmora.ico"), "rb") as f:
@@ -185,18 +194,6 @@ class Resources(unittest.TestCase):
         self.assertIsNotNone(group, "an icon")
         self.assertEqual(icon_group_sizes(group), [16, 32, 48, 256])
         self.assertEqual(icon_group_sizes(group), icon_group_sizes(ico, 16), "the icon file's sizes")
-
-        strings = version_strings(pe)
-        version = project_version()
-        self.assertEqual(strings.get("ProductName"), "Pelmora")
-        self.assertEqual(strings.get("ProductVersion"), version)
-        self.assertEqual(strings.get("FileVersion"), version)
-        self.assertIn("defence game", strings.get("FileDescription", ""))
-        self.assertIn("Pelmora developers", strings.get("LegalCopyright", ""))
-        self.assertIn("MIT", strings.get("LegalCopyright", ""))
-        fixed = pe.VS_FIXEDFILEINFO[0]
-        self.assertEqual("%d.%d.%d" % (fixed.ProductVersionMS >> 16, fixed.ProductVersionMS & 0xFFFF,
-                                       fixed.ProductVersionLS >> 16), version)
 
         manifest = resource(pe, 24).decode("utf-8")
         for windows, guid in (("7", "35138b9a-5d96-4fbd-8e2d-a2440225f93a"),
@@ -212,13 +209,54 @@ class Resources(unittest.TestCase):
 
         setup = pefile.PE(os.environ["PELMORA_WINDOWS_SETUP"])
         self.assertEqual(icon_group_sizes(resource(setup, 14)), [16, 32, 48, 256], "the installer's icon")
+
+    def test_every_version_the_program_and_installer_carry_is_the_projects(self):
+        import pefile
+        version = project_version()
+        for path in (GAME, os.environ["PELMORA_WINDOWS_SETUP"]):
+            pe = pefile.PE(path)
+            name = os.path.basename(path)
+            fixed = pe.VS_FIXEDFILEINFO[0]
+            four = lambda ms, ls: "%d.%d.%d.%d" % (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)
+            self.assertEqual(four(fixed.FileVersionMS, fixed.FileVersionLS), version + ".0", name + ": file version")
+            self.assertEqual(four(fixed.ProductVersionMS, fixed.ProductVersionLS), version + ".0",
+                             name + ": product version")
+            strings = version_strings(pe)
+            self.assertEqual(strings.get("FileVersion"), version, name)
+            self.assertEqual(strings.get("ProductVersion"), version, name)
         self.assertTrue(os.path.basename(os.environ["PELMORA_WINDOWS_SETUP"]).startswith("pelmora-%s-" % version))
-        self.assertEqual(version_strings(setup).get("ProductVersion"), version, "the installer's version")
+
+        pe = pefile.PE(GAME)
+        strings = version_strings(pe)
+        self.assertEqual(strings.get("ProductName"), "Pelmora")
+        self.assertIn("defence game", strings.get("FileDescription", ""))
+        self.assertIn("Pelmora developers", strings.get("LegalCopyright", ""))
+        self.assertIn("MIT", strings.get("LegalCopyright", ""))
+        manifest = resource(pe, 24).decode("utf-8")
+        identity = re.search(r'<assemblyIdentity [^>]*name="io.github.pelmora.Pelmora"[^>]*>', manifest)
+        self.assertIsNotNone(identity, "the manifest names the program")
+        self.assertIn('version="%s.0"' % version, identity.group(0), "the manifest's version")
+
+    def test_the_zip_holds_the_shipped_folder_sorted_and_dated_alike(self):
+        """The same folder always gives the same zip: its entries sorted by
+        path, one date for all of them, runnable only where runnable."""
+        shipped = os.path.dirname(GAME)
+        with zipfile.ZipFile(os.environ["PELMORA_WINDOWS_ZIP"]) as archive:
+            entries = archive.infolist()
+            names = [e.filename for e in entries]
+            self.assertEqual(names, sorted(names), "entries sorted by path")
+            self.assertEqual(sorted(names), sorted("pelmora/" + p for p in files_under(shipped)))
+            self.assertEqual(len({e.date_time for e in entries}), 1, "one date for every entry")
+            for e in entries:
+                with open(os.path.join(shipped, e.filename[len("pelmora/"):]), "rb") as f:
+                    self.assertEqual(archive.read(e), f.read(), e.filename)
+                mode = e.external_attr >> 16
+                self.assertEqual(mode, 0o100755 if e.filename.endswith(".exe") else 0o100644, e.filename)
 
 
 def dialogs():
     """What every dialog box on Wine's desktop says: (caption, [texts])."""
-    out = subprocess.run(RUNNER + [os.environ["PELMORA_DIALOG_TEXTS"]], capture_output=True, timeout=30).stdout
+    out = processes.run(RUNNER + [os.environ["PELMORA_DIALOG_TEXTS"]], 30, "reading the dialog boxes").stdout
     boxes = []
     for line in out.decode("utf-8", "replace").splitlines():
         if line.startswith("caption: "):
@@ -235,9 +273,14 @@ class ErrorBox(WindowsTestCase):
         # Its font stands beside it, as beside the game.
         game = self.start(binary=failing, extra_env={"PELMORA_FAIL_ALLOCATION": "1"})
         self.wait_for_title(game)
-        game.press("z")  # the first play frame cannot make the player
-        boxes = wait_for("the error box", lambda: [b for b in dialogs() if b[0] == "エラー"], 10, every=0.3,
-                         seen=dialogs)
+        # The first play frame cannot make the player; Z is held until the
+        # box shows, as no frame runs once it does.
+        self.x.run("xdotool", "keydown", "z")
+        try:
+            boxes = wait_for("the error box", lambda: [b for b in dialogs() if b[0] == "エラー"], 10, every=0.3,
+                             seen=dialogs)
+        finally:
+            self.x.run("xdotool", "keyup", "z")
         self.assertEqual(len(boxes), 1)
         self.assertIn("何らかのエラー", boxes[0][1])
         self.assertIn("OK", boxes[0][1])
@@ -332,7 +375,7 @@ class Installer(WindowsTestCase):
                                  "Programs", "Pelmora", "Pelmora.lnk")
 
     def run_wine(self, *args):
-        return subprocess.run(RUNNER + list(args), env=self.x.env, capture_output=True, timeout=60).returncode
+        return processes.run(RUNNER + list(args), 60, "wine " + " ".join(args), env=self.x.env).returncode
 
     def uninstall_key_present(self):
         key = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pelmora"
@@ -364,8 +407,8 @@ class Installer(WindowsTestCase):
         game = self.start(folder=self.installed, binary=os.path.join(self.installed, "pelmora.exe"))
         self.wait_until(game, lambda s: s.frame_rate_shown(), 5, what="the game's frames")
         # The installer says so, and waits for the player to close the game, or cancel.
-        setup = subprocess.Popen(RUNNER + [self.setup], env=self.x.env, stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL)
+        setup = processes.start(RUNNER + [self.setup], env=self.x.env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
         said = wait_for("the installer's question", lambda: [b for b in dialogs() if "running" in " ".join(b[1])],
                         20, every=0.3, seen=dialogs)
         self.assertIn("Pelmora is running. Close the game first, then choose Retry.", said[0][1])
