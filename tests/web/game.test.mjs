@@ -34,7 +34,7 @@ const startPlay = async game => {
   return game.waitFor(isPlay, 3000, 100, 'play');
 };
 
-test('the title: the darkened field, the title picture through whose black it shows, the frame rate', async () => {
+test('the title: the darkened field, the title picture through whose black it shows, the frame rate', {timeout: 120_000}, async () => {
   await withGame(async game => {
     const s = await game.waitFor(s => isTitle(s) && framesRun(s), 10000, 100, 'the title');
     assert.ok(near(s.at(300, 5), half(BACK)), `${s.at(300, 5)}`);
@@ -58,7 +58,7 @@ test('the title: the darkened field, the title picture through whose black it sh
   });
 });
 
-test('play: the marker with and without X, a weight under it, the first enemy, the castle bar', async () => {
+test('play: the marker with and without X, a weight under it, the first enemy, the castle bar', {timeout: 120_000}, async () => {
   await withGame(async game => {
     await game.waitFor(framesRun, 10000);
     // Play begins between these two moments.
@@ -103,7 +103,7 @@ test('play: the marker with and without X, a weight under it, the first enemy, t
   });
 });
 
-test('a whole idle game: the castle falls, the darkened result with the record, Z back to the title', async () => {
+test('a whole idle game: the castle falls, the darkened result with the record, Z back to the title', {timeout: 300_000}, async () => {
   await withGame(async game => {
     await game.waitFor(framesRun, 10000);
     await startPlay(game);
@@ -132,7 +132,7 @@ test('a whole idle game: the castle falls, the darkened result with the record, 
   });
 });
 
-test('a hidden tab runs no frame, and the game resumes where it stood', async () => {
+test('a hidden tab runs no frame, and the game resumes where it stood', {timeout: 120_000}, async () => {
   await withGame(async game => {
     await game.waitFor(framesRun, 10000);
     await startPlay(game);
@@ -157,7 +157,7 @@ test('a hidden tab runs no frame, and the game resumes where it stood', async ()
   });
 });
 
-test('a second tab of the site is refused while the first plays on', async () => {
+test('a second tab of the site is refused while the first plays on', {timeout: 120_000}, async () => {
   await withGame(async (game, site) => {
     await game.waitFor(framesRun, 10000);
     const second = await openGame(browser, site.url);
@@ -185,7 +185,7 @@ test('a second tab of the site is refused while the first plays on', async () =>
   });
 });
 
-test('missing and damaged pictures are not drawn, and the game plays on', async () => {
+test('missing and damaged pictures are not drawn, and the game plays on', {timeout: 120_000}, async () => {
   const good = fixturePictures();
   const damage = {
     missing: () => null,

@@ -31,7 +31,7 @@ async function statusSaying(game, expected, timeout = 5000) {
   return said;
 }
 
-test('every start that fails says why in the page, and runs no game', async () => {
+test('every start that fails says why in the page, and runs no game', {timeout: 120_000}, async () => {
   const wasm = siteFile('pelmora.wasm'), js = siteFile('pelmora.js');
   const cases = [
     {what: 'the wasm missing', others: {'pelmora.wasm': null}, says: /pelmora\.wasm could not be loaded \(HTTP 404/},
@@ -75,7 +75,7 @@ test('every start that fails says why in the page, and runs no game', async () =
   }
 });
 
-test('a browser without WebAssembly, and the page opened from a file, say so', async () => {
+test('a browser without WebAssembly, and the page opened from a file, say so', {timeout: 120_000}, async () => {
   const site = await serveSite(fixturePictures());
   try {
     const page = await browser.newPage();
@@ -94,7 +94,7 @@ test('a browser without WebAssembly, and the page opened from a file, say so', a
   }
 });
 
-test('on a slow server the page says what it waits for until the first frame shows', async () => {
+test('on a slow server the page says what it waits for until the first frame shows', {timeout: 120_000}, async () => {
   const site = await serveSite(fixturePictures(), {}, {delay: 150});
   const page = await browser.newPage();
   try {
@@ -119,7 +119,7 @@ test('on a slow server the page says what it waits for until the first frame sho
   }
 });
 
-test('a font strike that fails to come the first time is asked for again, and the texts show', async () => {
+test('a font strike that fails to come the first time is asked for again, and the texts show', {timeout: 120_000}, async () => {
   for (const file of ['font.json', 'font.png']) {
     const site = await serveSite(fixturePictures(), {}, {failFirst: [file]});
     const game = await openGame(browser, site.url);
@@ -132,7 +132,7 @@ test('a font strike that fails to come the first time is asked for again, and th
   }
 });
 
-test('in a window smaller than the canvas every pixel can be reached, and the keys scroll nothing', async () => {
+test('in a window smaller than the canvas every pixel can be reached, and the keys scroll nothing', {timeout: 120_000}, async () => {
   const site = await serveSite();
   const game = await openGame(browser, site.url, {viewport: {width: 500, height: 400}});
   try {
@@ -164,7 +164,7 @@ test('in a window smaller than the canvas every pixel can be reached, and the ke
   }
 });
 
-test('one tab at a time on a plain-http host too, where the page has no Web Locks', async () => {
+test('one tab at a time on a plain-http host too, where the page has no Web Locks', {timeout: 120_000}, async () => {
   const site = await serveSite();
   const url = site.url.replace('127.0.0.1', PLAIN_HOST);
   const first = await openGame(browser, url);
@@ -190,7 +190,7 @@ test('one tab at a time on a plain-http host too, where the page has no Web Lock
   }
 });
 
-test('memory running out ends in the game\'s error box, drawn in its own font, and the game ends', async () => {
+test('memory running out ends in the game\'s error box, drawn in its own font, and the game ends', {timeout: 120_000}, async () => {
   const failing = join(SITE, '..', 'failing-allocation');
   const site = await serveSite(fixturePictures(), {
     'pelmora.js': readFileSync(join(failing, 'pelmora.js')), 'pelmora.wasm': readFileSync(join(failing, 'pelmora.wasm')),

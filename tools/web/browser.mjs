@@ -75,11 +75,14 @@ export async function serveSite(pictures, others = {}, {cache = false, delay = 0
 
 // ---- The browser -----------------------------------------------------------
 
-// Debian's Chromium, headless; `args` adds switches of its own.
+// Debian's Chromium, headless; `args` adds switches of its own. Driven over
+// a pipe, it ends when whoever drives it ends, however that ends.
 export async function launchBrowser(args = []) {
   return puppeteer.launch({
     executablePath: process.env.PELMORA_CHROMIUM || '/usr/bin/chromium',
     headless: true,
+    pipe: true,
+    timeout: 60000,
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
            '--disable-sync', '--no-first-run', '--disable-default-apps', '--mute-audio', ...args],
   });
