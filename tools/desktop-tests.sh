@@ -6,17 +6,21 @@
 #   e2e       the real game in private X servers with real key events, and
 #             installing and packaging (one at a time: only one copy of the
 #             game runs per user).
-#   tools/desktop-tests.sh [headless|e2e]     (both when none is named)
+#   tools/desktop-tests.sh [headless|e2e]     (both, one after the other, when
+#                                             none is named)
+# A test that has no deadline of its own has five minutes.
 set -eu
 cd "$(dirname "$0")/.."
 what=${1:-all}
+case "$what" in headless|e2e|all) ;; *) echo "desktop-tests.sh: headless, e2e or nothing" >&2; exit 2 ;; esac
 ./tools/install-deps.sh desktop-test
+. ./tools/build-env.sh
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_WERROR=ON >/dev/null
 cmake --build build-test
 cd build-test
-case "$what" in
-  headless) ctest --output-on-failure -j"$(nproc)" -LE 'e2e|install' ;;
-  e2e) ctest --output-on-failure -L 'e2e|install' ;;
-  all) ctest --output-on-failure -j"$(nproc)" ;;
-  *) echo "desktop-tests.sh: headless, e2e or nothing" >&2; exit 2 ;;
-esac
+if [ "$what" != e2e ]; then
+  ctest --output-on-failure --timeout 300 -j"$(nproc)" -LE 'e2e|install'
+fi
+if [ "$what" != headless ]; then
+  ctest --output-on-failure --timeout 300 -L 'e2e|install'
+fi

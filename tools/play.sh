@@ -3,6 +3,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh play
+. ./tools/build-env.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_TESTS=OFF
 cmake --build build --target pelmora
 # The game reads its pictures from image/ under the working directory.

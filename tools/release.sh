@@ -1,11 +1,15 @@
 #!/bin/sh
 # Makes every package of a release from the commit that is checked out, into
 # dist/: the source tarball, the Debian package and the Linux tarball, the
-# Windows zip and installer, the site's zip, and SHA256SUMS over them. The
-# same commit gives the same bytes, wherever and whenever it is built.
+# Windows zip and installer, the site's zip, a build-information file naming
+# what made them, and SHA256SUMS over them all. Every package is built in a
+# build folder made empty first. The same commit gives the same bytes,
+# wherever and whenever it is built with the same tools.
 #   tools/release.sh            the packages, in dist/
 #   tools/release.sh --check    the packages twice, from two clones in
-#                               folders of their own, and a comparison
+#                               folders of different names and depths, each
+#                               with a cache of Windows libraries of its own,
+#                               and a comparison of everything they made
 #   tools/release.sh --rebuild DIR
 #   tools/release.sh --compare DIR
 #                               for the test command: the site and the Windows
@@ -15,12 +19,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 top=$(pwd)
-
-# What every build of the release shares: the commit's time as the time of
-# every file and archive, one locale, one time zone, one umask.
-SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
-export SOURCE_DATE_EPOCH LC_ALL=C.UTF-8 TZ=UTC
-umask 022
+. ./tools/build-env.sh
 version=$(sed -n 's/^project(pelmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 # The packages the test command builds twice: they take a minute or so.
@@ -50,19 +49,59 @@ compare() {
   return 1
 }
 
+refuse_changes() {
+  if [ -n "$(git status --porcelain)" ]; then
+    echo "release.sh: the work tree has changes; a release is made from a clean checkout:" >&2
+    git status --short >&2
+    exit 1
+  fi
+}
+
+# The version of each Debian package that decides the packages' bytes (the
+# ones installed; the build-information file names them).
+TOOLS="gcc-12 g++-12 binutils libc6-dev cmake ninja-build pkg-config dpkg-dev python3 python3-pil
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev
+  emscripten binaryen nodejs libstb-dev fonts-vlgothic
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  mingw-w64-common libz-mingw-w64-dev nsis"
+
+# What made the release, for a stranger who wants to make the same bytes.
+build_information() {
+  echo "Pelmora $version, built from commit $(git rev-parse HEAD)"
+  echo "SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH LC_ALL=$LC_ALL TZ=$TZ umask $(umask)"
+  echo "Built by tools/release.sh on Debian $(cat /etc/debian_version) ($(dpkg --print-architecture))."
+  echo
+  echo "Debian packages that made it:"
+  for package in $TOOLS; do
+    dpkg-query -W -f='  ${Package} ${Version} ${Architecture}\n' "$package" 2>/dev/null || true
+  done
+  echo
+  echo "The Windows program's libraries, built from these Debian source packages"
+  echo "(name, version, SHA-256 of the .dsc; tools/windows/sources.txt):"
+  grep -v '^#' tools/windows/sources.txt | grep -v '^$' | sed 's/^/  /'
+  echo
+  echo "The libraries as built (SHA-256):"
+  (cd "$1" && find lib -type f -name '*.a' | LC_ALL=C sort | xargs sha256sum | sed 's/^/  /')
+}
+
 case "${1:-}" in
   --check)
-    if [ -n "$(git status --porcelain)" ]; then
-      echo "release.sh: the work tree has changes; a release is checked from a clean checkout" >&2
-      exit 1
-    fi
-    scratch=$(mktemp -d)
-    trap 'rm -rf "$scratch"' EXIT
-    for copy in first second-copy-elsewhere; do
-      git clone -q "$top" "$scratch/$copy"
-      (cd "$scratch/$copy" && git checkout -q "$(cd "$top" && git rev-parse HEAD)" && ./tools/release.sh)
+    refuse_changes
+    commit=$(git rev-parse HEAD)
+    # Two clones apart: one under /tmp, one deeper under /var/tmp by another
+    # name, each with a cache of Windows libraries of its own, so that
+    # neither a folder nor a library built once can hide a difference.
+    one=$(mktemp -d)
+    two=$(mktemp -d /var/tmp/pelmora-check-XXXXXX)
+    trap 'rm -rf "$one" "$two"' EXIT
+    first=$one/pelmora
+    second=$two/built/elsewhere/a-second-copy-of-pelmora
+    for copy in "$first" "$second"; do
+      git clone -q "$top" "$copy"
+      (cd "$copy" && git checkout -q "$commit" &&
+        PELMORA_WINDOWS_CACHE="$copy-windows-libraries" ./tools/release.sh)
     done
-    compare "$scratch/first/dist" "$scratch/second-copy-elsewhere/dist"
+    compare "$first/dist" "$second/dist"
     exit $?
     ;;
   --rebuild)
@@ -91,14 +130,11 @@ case "${1:-}" in
   *) echo "release.sh: --check, --rebuild DIR, --compare DIR or nothing" >&2; exit 2 ;;
 esac
 
-if [ -n "$(git status --porcelain)" ]; then
-  echo "release.sh: the work tree has changes; a release is made from a clean checkout:" >&2
-  git status --short >&2
-  exit 1
-fi
-
+refuse_changes
 ./tools/install-deps.sh test
-rm -rf dist build-release
+# Every package from an empty build folder: nothing left from an earlier
+# build (a picture since removed, say) can ship.
+rm -rf dist build-release build-web build-windows
 mkdir -p dist
 
 # The source, as the commit holds it.
@@ -115,6 +151,8 @@ cp build-release/pelmora_"$version"_amd64.deb "build-release/pelmora-$version-x8
 cp "build-web/pelmora-web-$version.zip" dist/
 ./tools/windows.sh
 cp "build-windows/pelmora-$version-win64.zip" "build-windows/pelmora-$version-win64-setup.exe" dist/
+prefix=$(sed -n 's/^PELMORA_WINDOWS_PREFIX:[A-Z]*=//p' build-windows/CMakeCache.txt)
+build_information "$prefix" >"dist/pelmora-$version-buildinfo.txt"
 
 (cd dist && sha256sum -- * >SHA256SUMS)
 echo "The release of Pelmora $version, in dist/:"

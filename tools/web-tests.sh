@@ -8,6 +8,8 @@ set -eu
 cd "$(dirname "$0")/.."
 what=${1:-all}
 ./tools/install-deps.sh web-test
+. ./tools/build-env.sh
+. ./tools/deadline.sh
 case "$what" in build|play|all) ;; *) echo "web-tests.sh: build, play or nothing" >&2; exit 2 ;; esac
 if [ "$what" != play ]; then
   ./tools/web.sh --build
@@ -22,4 +24,6 @@ if [ "$what" != play ]; then
   fi
   /usr/bin/python3 -m zipfile -l build-web/pelmora-web-*.zip | grep -q "^pelmora.wasm "
 fi
-[ "$what" = build ] || node --test tests/web/
+# Each test has a deadline of its own (tests/web/); this one is for the whole
+# suite, Chromium and all.
+[ "$what" = build ] || within 900 "the browser's tests" node --test tests/web/

@@ -6,11 +6,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh web
-# Builds of the same source are the same wherever and whenever they are made:
-# the source's own time stands for every time an archive records.
-SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || stat -c %Y CMakeLists.txt)}
-export SOURCE_DATE_EPOCH
-umask 022
+. ./tools/build-env.sh
 # Debian's emcc finds its JavaScript modules there, also when the machine's
 # node is not Debian's.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"

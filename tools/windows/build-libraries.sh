@@ -1,52 +1,82 @@
 #!/bin/sh
 # Builds SDL2, SDL2_image (with libpng), SDL2_ttf and FreeType for 64-bit
-# Windows from Debian's own source packages, static, into CACHE/prefix, with
-# their licences in CACHE/prefix/share/licences. The sources stay in
-# CACHE/src; a library already built is not built again. No path of the
-# cache goes into what is built, so the game built over them is the same
-# whatever the cache's folder.
+# Windows from the Debian source packages pinned in
+# tools/windows/sources.txt, static, and prints the folder they are
+# installed in (their licences in its share/licences).
+#
+# The libraries are kept under CACHE in a folder named after everything that
+# decides their bytes (the pins, this script, the toolchain file and the
+# cross compiler's version): a change of any of them builds afresh beside
+# the old, never over it. No path of the cache goes into what is built, so
+# the game built over them is the same whatever the cache's folder.
 #   tools/windows/build-libraries.sh CACHE
 set -eu
-top=$(cd "$(dirname "$0")/../.." && pwd)
-cache=$1
+here=$(cd "$(dirname "$0")" && pwd)
+pins=$here/sources.txt
+toolchain=$here/mingw-w64-x86_64.cmake
+key=$( (cat "$pins" "$0" "$toolchain"; x86_64-w64-mingw32-gcc-posix --version | head -1) | sha256sum | cut -c1-16)
+mkdir -p "$1"
+cache=$(cd "$1" && pwd)/$key
 prefix=$cache/prefix
 mkdir -p "$cache/src" "$prefix/share/licences"
 # One build of the cache at a time (two builds of the game may start at once).
 exec 9>"$cache/.lock"
 flock 9
-toolchain="$top/tools/windows/mingw-w64-x86_64.cmake"
 jobs=$(nproc)
 
 if [ "$(id -u)" -eq 0 ]; then run=""; else run="sudo"; fi
 
-# apt-get source needs deb-src entries: the same mirrors apt already uses.
-if ! grep -rqs "^Types:.*deb-src\|^deb-src " /etc/apt/sources.list /etc/apt/sources.list.d/; then
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-      $run tee /etc/apt/sources.list.d/pelmora-deb-src.sources >/dev/null
-  else
-    grep "^deb " /etc/apt/sources.list | sed 's/^deb /deb-src /' |
-      $run tee /etc/apt/sources.list.d/pelmora-deb-src.list >/dev/null
-  fi
-  $run apt-get update -q
-fi
+# The pins: "name version sha256" lines.
+pinned() { grep -v '^#' "$pins" | grep -v '^$'; }
 
-# The version of libpng the main archive has; the security mirror's newest
-# source may be missing.
-cd "$cache/src"
-for source in libsdl2 libsdl2-image libsdl2-ttf freetype libpng1.6=1.6.39-2+deb12u5; do
-  name=${source%%=*}
-  [ -f "$name.fetched" ] && continue
-  apt-get source -q "$source" >/dev/null 2>&1 || apt-get source -q "$name" >/dev/null
-  touch "$name.fetched"
-done
+# A source is fetched once, at its pinned version, and checked against its
+# pinned checksum.
+fetch() {
+  name=$1 version=$2 sum=$3
+  dsc=${name}_$(echo "$version" | sed 's/^[0-9]*://').dsc
+  [ -f "$cache/src/$dsc" ] && [ -f "$cache/src/$name.unpacked" ] && return 0
+  # apt-get source needs deb-src entries: the same mirrors apt already uses.
+  if ! grep -rqs "^Types:.*deb-src\|^deb-src " /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+      sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+        $run tee /etc/apt/sources.list.d/pelmora-deb-src.sources >/dev/null
+    else
+      grep "^deb " /etc/apt/sources.list | sed 's/^deb /deb-src /' |
+        $run tee /etc/apt/sources.list.d/pelmora-deb-src.list >/dev/null
+    fi
+    $run apt-get update -q >&2
+  fi
+  if ! (cd "$cache/src" && apt-get source -q --download-only "$name=$version" >"$cache/src/$name.fetch.log" 2>&1); then
+    # The index may be older than the archive: asked once more after an update.
+    $run apt-get update -q >&2
+    if ! (cd "$cache/src" && apt-get source -q --download-only "$name=$version" >"$cache/src/$name.fetch.log" 2>&1); then
+      echo "build-libraries.sh: Debian's archive no longer serves $name $version, pinned in" \
+        "tools/windows/sources.txt ($(tail -1 "$cache/src/$name.fetch.log")). Pin the version it serves now, with" \
+        "the SHA-256 of its .dsc, or fetch this one from snapshot.debian.org into $cache/src." >&2
+      exit 1
+    fi
+  fi
+  got=$(sha256sum "$cache/src/$dsc" | cut -d' ' -f1)
+  if [ "$got" != "$sum" ]; then
+    echo "build-libraries.sh: $dsc has SHA-256 $got, not $sum as tools/windows/sources.txt pins" >&2
+    exit 1
+  fi
+  # dpkg-source checks every file the .dsc names against its checksum.
+  rm -rf "$cache/src/$name"
+  (cd "$cache/src" && dpkg-source -q -x "$dsc" "$name" >>"$cache/src/$name.fetch.log" 2>&1) || {
+    echo "build-libraries.sh: $dsc does not unpack: $(tail -2 "$cache/src/$name.fetch.log")" >&2
+    exit 1
+  }
+  touch "$cache/src/$name.unpacked"
+}
+pinned | while read -r name version sum; do fetch "$name" "$version" "$sum"; done
 
 # One library: CMake with the toolchain, static, into the prefix.
 build() {
   name=$1 folder=$2
   shift 2
-  [ -f "$prefix/.built-2-$name" ] && return 0
-  echo "building $name for Windows"
+  [ -f "$prefix/.built-$name" ] && return 0
+  echo "building $name for Windows" >&2
   rm -rf "$cache/build-$name"
   cmake -S "$cache/src/$folder" -B "$cache/build-$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DPELMORA_WINDOWS_PREFIX="$prefix" \
@@ -55,35 +85,35 @@ build() {
     -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$cache/build-$name.log" 2>&1
   cmake --build "$cache/build-$name" -j"$jobs" >>"$cache/build-$name.log" 2>&1
   cmake --install "$cache/build-$name" >>"$cache/build-$name.log" 2>&1
-  touch "$prefix/.built-2-$name"
+  touch "$prefix/.built-$name"
 }
-folder() { find "$cache/src" -maxdepth 1 -type d -name "$1-[0-9]*" | head -1 | xargs basename; }
 
 zlib="-DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a"
 # shellcheck disable=SC2086
-build libpng "$(folder libpng1.6)" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF $zlib
+build libpng libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF $zlib
 # Without zlib FreeType brings its own copy, which clashes with libz.a.
 # shellcheck disable=SC2086
-build freetype "$(folder freetype)" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+build freetype freetype -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON $zlib
-build sdl2 "$(folder libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+build sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 # libpng, not SDL2_image's own PNG loader: that one hands a paletted PNG
 # over as RGB without its palette, unlike the Linux build.
 # shellcheck disable=SC2086
-build sdl2-image "$(folder libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=OFF \
+build sdl2-image libsdl2-image -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=OFF \
   -DSDL2IMAGE_BACKEND_WIC=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
   -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_BMP=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JPG=OFF \
   -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF \
   -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF \
   -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF -DPNG_PNG_INCLUDE_DIR="$prefix/include" $zlib
-build sdl2-ttf "$(folder libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+build sdl2-ttf libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
 
 # Every library linked into the program, with its licence.
 licences=$prefix/share/licences
-cp "$cache/src/$(folder libsdl2)/LICENSE.txt" "$licences/SDL2.txt"
-cp "$cache/src/$(folder libsdl2-image)/LICENSE.txt" "$licences/SDL2_image.txt"
-cp "$cache/src/$(folder libsdl2-ttf)/LICENSE.txt" "$licences/SDL2_ttf.txt"
-cp "$cache/src/$(folder freetype)/docs/FTL.TXT" "$licences/FreeType.txt"
-cp "$cache/src/$(folder libpng1.6)/LICENSE" "$licences/libpng.txt"
+cp "$cache/src/libsdl2/LICENSE.txt" "$licences/SDL2.txt"
+cp "$cache/src/libsdl2-image/LICENSE.txt" "$licences/SDL2_image.txt"
+cp "$cache/src/libsdl2-ttf/LICENSE.txt" "$licences/SDL2_ttf.txt"
+cp "$cache/src/freetype/docs/FTL.TXT" "$licences/FreeType.txt"
+cp "$cache/src/libpng1.6/LICENSE" "$licences/libpng.txt"
 cp /usr/share/doc/libz-mingw-w64-dev/copyright "$licences/zlib.txt"
 cp /usr/share/doc/mingw-w64-common/copyright "$licences/MinGW-w64.txt"
+echo "$prefix"
