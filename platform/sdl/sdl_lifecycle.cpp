@@ -70,16 +70,13 @@ int SetWindowCaption(const char* caption) {
 
 int SetLogFileEnabled(int enabled) {
     // SDL's own log, on standard error, is the only log there is.
-    static SDL_LogOutputFunction standardOutput = nullptr;
-    static void* standardData = nullptr;
-    static bool saved = false;
-    if (!saved) {
-        SDL_LogGetOutputFunction(&standardOutput, &standardData);
-        saved = true;
+    if (!sdl.standardLog.saved) {
+        SDL_LogGetOutputFunction(&sdl.standardLog.output, &sdl.standardLog.data);
+        sdl.standardLog.saved = true;
     }
     sdl.logEnabled = enabled != 0;
     if (sdl.logEnabled) {
-        SDL_LogSetOutputFunction(standardOutput, standardData);
+        SDL_LogSetOutputFunction(sdl.standardLog.output, sdl.standardLog.data);
     } else {
         SDL_LogSetOutputFunction(DiscardLogLine, nullptr);
     }

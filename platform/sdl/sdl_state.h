@@ -59,10 +59,18 @@ struct SdlSession {
     Uint8 tintR = 255, tintG = 255, tintB = 255;
 };
 
+// Where SDL's log went before the game switched it off, to switch it on again.
+struct SdlLogOutput {
+    bool saved = false;
+    SDL_LogOutputFunction output = nullptr;
+    void* data = nullptr;
+};
+
 struct SdlPlatform {
     // Settings recorded before start-up.
     std::string caption = "Pelmora";
     bool logEnabled = true;
+    SdlLogOutput standardLog;
     // What the one-copy lock is named after. The platform's own tests take a
     // lock of their own, so that they run side by side and beside a game.
     std::string singleCopyName = "pelmora-single-copy";

@@ -9,8 +9,11 @@
 // random makes the game meet the 31-bit clock's wrap as it would on a
 // machine that has run for weeks.
 int NowMs() {
-    static const double offset = pelmora_web_clock_offset();
-    const long long ms = static_cast<long long>(std::floor(offset + emscripten_get_now()));
+    if (!web.clock.offsetChosen) {
+        web.clock.offset = pelmora_web_clock_offset();
+        web.clock.offsetChosen = true;
+    }
+    const long long ms = static_cast<long long>(std::floor(web.clock.offset + emscripten_get_now()));
     return static_cast<int>(ms & 0x7FFFFFFF);
 }
 

@@ -22,9 +22,12 @@ int SetLogFileEnabled(int) { return 0; }
 
 int StartPlatform() {
     if (web.started) return 0;
+    // A start begins afresh but for the caption asked for and the clock.
     const std::string caption = web.caption;
+    const WebClock clock = web.clock;
     web = WebPlatform{};
     web.caption = caption;
+    web.clock = clock;
     if (pelmora_web_start(web.caption.c_str()) != 0) return -1;
     TellThePageTheKeys();
     web.started = true;

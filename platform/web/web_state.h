@@ -16,8 +16,16 @@ struct WebImage {
     int x, y, w, h;
 };
 
+// The clock's random origin, chosen at its first reading and kept for the
+// page's life.
+struct WebClock {
+    bool offsetChosen = false;
+    double offset = 0;
+};
+
 struct WebPlatform {
     std::string caption = "Pelmora";
+    WebClock clock;
     bool started = false;
     int tintR = 255, tintG = 255, tintB = 255;
     std::vector<WebImage> images;  // handle h names images[h - 1]
