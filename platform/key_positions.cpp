@@ -4,7 +4,6 @@
 // it is labelled, so one row maps a key in all three.
 #include "platform/key_positions.h"
 
-#include <cstring>
 #include <iterator>
 
 // clang-format off
@@ -151,18 +150,3 @@ const KeyPosition KEY_POSITIONS[] = {
 };
 // clang-format on
 const size_t KEY_POSITION_COUNT = std::size(KEY_POSITIONS);
-
-int ScanCodeOfSdlKey(int sdlScancode) {
-    if (sdlScancode == 0) return 0;
-    for (const KeyPosition& key : KEY_POSITIONS) {
-        if (key.sdlScancode == sdlScancode) return key.scanCode;
-    }
-    return 0;
-}
-
-int ScanCodeOfBrowserKey(const char* code) {
-    for (const KeyPosition& key : KEY_POSITIONS) {
-        if (key.browserCode != nullptr && std::strcmp(key.browserCode, code) == 0) return key.scanCode;
-    }
-    return 0;
-}

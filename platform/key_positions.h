@@ -14,7 +14,3 @@ struct KeyPosition {
 // A scan code stands twice where the browser knows a key by an older name too.
 extern const KeyPosition KEY_POSITIONS[];
 extern const size_t KEY_POSITION_COUNT;
-
-// The key's scan code; 0 for a key the game cannot see.
-int ScanCodeOfSdlKey(int sdlScancode);
-int ScanCodeOfBrowserKey(const char* code);

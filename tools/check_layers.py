@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Guards the layers of the game by its #include lines.
+"""Guards the layers of the game by its #include lines, and the names of its
+files by their folders.
 
     shell/                on top: start-up, the scene loop, frame pacing
     title/   play/        the scenes; neither includes the other
@@ -15,7 +16,15 @@ game reaches the machine through the seam alone. An implementation of the
 seam includes the headers beside the seam and its own, nothing of the game
 and nothing of another implementation.
 
-  tools/check_layers.py [TOP]     prints each include against the layers; exit 1 if any
+Every file is named for what it holds, with a prefix its folder asks for:
+a scene's files carry the scene's folder (title_scene.cpp, play_state.h), and
+a platform file the library or system it talks to (sdl_ and mesa_ on every
+desktop; posix_, linux_, x11_ and fontconfig_ on Linux only; win_ on Windows
+only; web_ in the browser). CMake takes each system's files for that system
+alone, and the files every desktop shares hold no #if of a system: a
+counterpart for another system is a file of its own.
+
+  tools/check_layers.py [TOP]     prints each break of either; exit 1 if any
 """
 
 import os
@@ -88,9 +97,81 @@ def violations(top):
     return found
 
 
+# The prefixes a folder's files may carry.
+NAME_PREFIXES = {
+    "title": ("title",),
+    "play": ("play",),
+    "scenes": ("scenes",),
+    "platform/sdl": ("sdl_", "mesa_", "posix_", "linux_", "x11_", "fontconfig_", "win_"),
+    "platform/web": ("web_",),
+}
+SHARED_ON_DESKTOPS = ("sdl_", "mesa_")
+LINUX_ONLY = ("posix_", "linux_", "x11_", "fontconfig_")
+WINDOWS_ONLY = ("win_",)
+SYSTEM_CONDITION = re.compile(r"^\s*#\s*(if|ifdef|ifndef|elif)\b.*\b(_WIN32|_WIN64|WIN32|__linux__|__unix__|__APPLE__|"
+                              r"_MSC_VER|__MINGW32__|__MINGW64__|__EMSCRIPTEN__)\b")
+
+
+def misnamed(top):
+    """Files named against their folder's rule, and shared desktop files that
+    branch on the system."""
+    found = []
+    for folder, prefixes in NAME_PREFIXES.items():
+        path = os.path.join(top, folder)
+        if not os.path.isdir(path):
+            continue
+        for name in sorted(os.listdir(path)):
+            if not name.endswith(SOURCE_SUFFIXES + (".js",)):
+                continue
+            if not name.startswith(prefixes):
+                found.append("%s/%s: a file of %s/ is named %s" % (folder, name, folder, " or ".join(
+                    p + "..." for p in prefixes)))
+            elif folder == "platform/sdl" and name.startswith(SHARED_ON_DESKTOPS):
+                with open(os.path.join(path, name), encoding="utf-8") as f:
+                    for number, line in enumerate(f, 1):
+                        if SYSTEM_CONDITION.match(line):
+                            found.append("%s/%s:%d: %s: a file every desktop shares holds no #if of a system; "
+                                         "give the other system a file of its own" % (folder, name, number,
+                                                                                      line.strip()))
+    return found + misplaced_in_cmake(top)
+
+
+def cmake_list(text, opening):
+    """The platform/sdl/ files named from `opening` to its closing bracket."""
+    at = text.find(opening)
+    if at < 0:
+        return None
+    body = text[at + len(opening):text.index(")", at + len(opening))]
+    return re.findall(r"platform/sdl/([\w.]+)", body)
+
+
+def misplaced_in_cmake(top):
+    """Each system's files in the build of that system alone."""
+    path = os.path.join(top, "CMakeLists.txt")
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    lists = {
+        "every desktop": (cmake_list(text, "add_library(pelmora_platform_sdl "), SHARED_ON_DESKTOPS),
+        "Windows": (cmake_list(text, "if(WIN32)\n  target_sources(pelmora_platform_sdl"), WINDOWS_ONLY),
+        "Linux": (cmake_list(text, "else()\n  target_sources(pelmora_platform_sdl"), LINUX_ONLY),
+    }
+    found = []
+    for system, (names, prefixes) in lists.items():
+        if names is None:
+            found.append("CMakeLists.txt: no list of the platform's files for %s" % system)
+            continue
+        for name in names:
+            if not name.startswith(prefixes):
+                found.append("CMakeLists.txt: platform/sdl/%s is built for %s, where only %s files belong" % (
+                    name, system, " and ".join(prefixes)))
+    return found
+
+
 def main():
     top = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-    found = violations(top)
+    found = violations(top) + misnamed(top)
     for v in found:
         print(v)
     return 1 if found else 0

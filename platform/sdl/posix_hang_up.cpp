@@ -2,7 +2,7 @@
 // ending) ends the game like a close, as SIGTERM and SIGINT do through SDL.
 #include <signal.h>
 
-#include "platform/sdl/sdl_state.h"
+#include "platform/sdl/sdl_system.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "platform/sdl/sdl_state.h"
+#include "platform/sdl/sdl_system.h"
 
 SDL_RWops* OpenPictureFile(const char* path) {
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);

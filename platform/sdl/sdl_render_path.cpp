@@ -5,7 +5,7 @@
 // the window's own surface costs a fraction of the CPU and memory of the
 // OpenGL path for the same pixels. With a real GPU, OpenGL costs the CPU
 // little and waits for a real vertical blank, so it is taken there, where
-// the system says a GPU is worth trying (posix_drawing_path.cpp,
+// the system says a GPU is worth trying (linux_drawing_path.cpp,
 // win_drawing_path.cpp).
 #include <cstring>
 
@@ -21,14 +21,6 @@ int RenderDriverIndex(const char* name) {
     return -1;
 }
 
-bool IsSoftwareRasteriser(const char* glRenderer) {
-    if (glRenderer == nullptr) return true;
-    for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
-        if (std::strstr(glRenderer, name) != nullptr) return true;
-    }
-    return false;
-}
-
 bool UseHardwareOpenGl() {
     const int index = RenderDriverIndex("opengl");
     if (index < 0) return false;
@@ -40,7 +32,7 @@ bool UseHardwareOpenGl() {
     auto glGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     const char* name =
         glGetString != nullptr ? reinterpret_cast<const char*>(glGetString(GL_RENDERER_NAME)) : nullptr;
-    if (!IsSoftwareRasteriser(name)) return true;
+    if (name != nullptr && !IsSoftwareRasteriser(name)) return true;
     SDL_DestroyRenderer(sdl.renderer);
     sdl.renderer = nullptr;
     return false;

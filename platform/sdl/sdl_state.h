@@ -1,5 +1,7 @@
-// What the SDL layer keeps between calls, and how its files reach each other.
-// Internal to platform/sdl/: the game sees only platform/platform.h.
+// What the SDL layer keeps between calls, and how its own files (sdl_*,
+// the same on every desktop) reach each other. What each system's files give
+// it stands apart, in sdl_system.h. Internal to platform/sdl/: the game sees
+// only platform/platform.h.
 #pragma once
 
 #include <SDL.h>
@@ -11,6 +13,7 @@
 
 #include "platform/drawing_rules.h"
 #include "platform/platform.h"
+#include "platform/sdl/sdl_system.h"
 
 // A picture in the form its drawing path draws: a surface blitted straight
 // into the window surface on the software path, a texture otherwise.
@@ -117,13 +120,9 @@ SDL_Color TintedColor(ColorValue color);
 
 // sdl_render_path.cpp: the one place that decides how frames are drawn.
 bool CreateFrameRenderer();
-
-// posix_drawing_path.cpp, win_drawing_path.cpp: what the system says about
-// drawing. Whether a GPU renderer is worth trying before the software path,
-// and the wait for the display's next refresh after a frame shown on the
-// software path, where the system offers one.
-bool GpuWorthTrying();
-void WaitForRefreshAfterPresent();
+// mesa_software_rasterisers.cpp: whether an OpenGL renderer's name is one
+// of Mesa's rasterisers that draw with the CPU.
+bool IsSoftwareRasteriser(const char* glRenderer);
 
 // sdl_picture_decode.cpp: a picture file's pixels, or none. Only regular
 // files holding a BMP or PNG within the size bounds are decoded.
@@ -132,11 +131,6 @@ struct DecodedPicture {
     bool hasAlpha;        // blended by its alpha; otherwise black is see-through
 };
 DecodedPicture DecodePictureFile(const char* path);
-
-// posix_picture_file.cpp, win_picture_file.cpp: a regular file opened for
-// reading, without blocking on anything else; nullptr for a missing file or
-// anything that is not a regular file.
-SDL_RWops* OpenPictureFile(const char* path);
 
 // sdl_picture_upload.cpp: the picture in its drawing path's form, with its
 // transparency settled; both its surface and its texture are nullptr on
@@ -159,50 +153,3 @@ void ReleaseTintedCopies();
 // sdl_text.cpp
 bool OpenDefaultFont();
 void ReleaseText();
-
-// fontconfig_font_search.cpp, win_font_search.cpp: the default font's file
-// is looked for while the window opens; WaitForFontSearch gives the answer
-// (nullptr for none).
-struct FontFile {
-    std::string path;
-    int index = 0;
-};
-void StartFontSearch();
-const FontFile* WaitForFontSearch();
-
-// x11_window_loss.cpp, win_window_loss.cpp: a window destroyed under the
-// game ends it normally.
-void EndOnLostWindow();
-void CheckWindowStillThere();
-
-// posix_single_copy_lock.cpp, win_single_copy_lock.cpp: false when a copy of
-// the game already runs for this user (it has been asked to come to the
-// front).
-bool AcquireSingleCopyLock();
-void ReleaseSingleCopyLock();
-// True when another copy was started since the last call.
-bool AnotherCopyKnocked();
-
-// posix_quiet_output.cpp, win_quiet_output.cpp: while one of these lives,
-// with the log switched off, nothing reaches standard error.
-class QuietStandardError {
-public:
-    QuietStandardError();
-    ~QuietStandardError();
-    QuietStandardError(const QuietStandardError&) = delete;
-    QuietStandardError& operator=(const QuietStandardError&) = delete;
-
-private:
-    int saved_ = -1;
-};
-
-// x11_display.cpp, win_display.cpp: what the system's windows need before
-// SDL opens its video (called before the font search starts, since it may
-// change the environment), and why no display could be had (for the one
-// line a failed start prints).
-void PrepareDisplay();
-std::string WhyNoDisplay();
-
-// posix_hang_up.cpp, win_hang_up.cpp: a hang-up ends the game like a close.
-void EndOnHangUp();
-bool HungUp();

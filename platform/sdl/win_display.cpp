@@ -3,7 +3,7 @@
 // SDL gives the window the program's first icon, and the manifest leaves
 // the scaling to Windows, so the window stays 640 x 480 in the desktop's
 // units.
-#include "platform/sdl/sdl_state.h"
+#include "platform/sdl/sdl_system.h"
 
 void PrepareDisplay() {}
 

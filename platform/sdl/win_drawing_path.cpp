@@ -14,7 +14,7 @@
 
 #include <dwmapi.h>
 
-#include "platform/sdl/sdl_state.h"
+#include "platform/sdl/sdl_system.h"
 
 bool GpuWorthTrying() { return false; }
 

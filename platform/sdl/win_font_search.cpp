@@ -14,13 +14,15 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <SDL_ttf.h>
+
 #include <algorithm>
 #include <cwctype>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/sdl/sdl_state.h"
+#include "platform/sdl/sdl_system.h"
 
 namespace {
 

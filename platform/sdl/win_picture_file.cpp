@@ -3,7 +3,7 @@
 // a disk are pictures: a pipe or a device is not read.
 #include <windows.h>
 
-#include "platform/sdl/sdl_state.h"
+#include "platform/sdl/sdl_system.h"
 
 SDL_RWops* OpenPictureFile(const char* path) {
     SDL_RWops* opened = SDL_RWFromFile(path, "rb");

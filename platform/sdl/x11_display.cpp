@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/sdl/sdl_state.h"
+#include "platform/sdl/sdl_system.h"
 
 void PrepareDisplay() {
     // The window's class names the desktop entry, whatever the binary is

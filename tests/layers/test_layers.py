@@ -1,5 +1,6 @@
-"""The layers hold in the source tree, and the check that guards them catches
-each way of breaking them, in any implementation of the seam."""
+"""The layers and the file names hold in the source tree, and the check that
+guards them catches each way of breaking them, in any implementation of the
+seam."""
 
 import os
 import shutil
@@ -9,7 +10,7 @@ import unittest
 
 TOP = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 sys.path.insert(0, os.path.join(TOP, "tools"))
-from check_layers import violations  # noqa: E402
+from check_layers import misnamed, violations  # noqa: E402
 
 
 class Layers(unittest.TestCase):
@@ -23,8 +24,9 @@ class Layers(unittest.TestCase):
                 f.write("// a file\n%s\nint x;\n" % line)
         return top
 
-    def test_the_source_tree_keeps_its_layers(self):
+    def test_the_source_tree_keeps_its_layers_and_names(self):
         self.assertEqual(violations(TOP), [])
+        self.assertEqual(misnamed(TOP), [])
 
     def test_every_kind_of_break_is_caught(self):
         cases = [
@@ -60,6 +62,48 @@ class Layers(unittest.TestCase):
             "tests/anything.cpp": '#include "platform/sdl/sdl_state.h"\n#include "play/play_state.h"',
         }
         self.assertEqual(violations(self.tree(allowed)), [])
+
+
+    def test_every_kind_of_misnamed_file_is_caught(self):
+        cases = [
+            ("platform/sdl/unix_clock.cpp", ""),
+            ("platform/sdl/clock.cpp", ""),
+            ("platform/web/page.js", ""),
+            ("play/rules.cpp", ""),
+            ("title/scene.h", ""),
+            ("platform/sdl/sdl_draw.cpp", "#ifdef _WIN32"),
+            ("platform/sdl/mesa_software_rasterisers.cpp", "# if defined(__linux__) && 1"),
+        ]
+        for path, line in cases:
+            with self.subTest(path=path, line=line):
+                found = misnamed(self.tree({path: line}))
+                self.assertEqual(len(found), 1, found)
+        # A system's own files may ask which system they are on.
+        self.assertEqual(misnamed(self.tree({"platform/sdl/win_clock.cpp": "#ifdef _WIN64"})), [])
+
+    def test_each_systems_files_are_built_for_that_system_alone(self):
+        def cmake(shared, windows, linux):
+            files = lambda names: "".join("\n  platform/sdl/%s" % n for n in names)
+            return ("add_library(pelmora_platform_sdl STATIC%s)\nif(WIN32)\n  target_sources(pelmora_platform_sdl "
+                    "PRIVATE%s)\nelse()\n  target_sources(pelmora_platform_sdl PRIVATE%s)\nendif()\n" % (
+                        files(shared), files(windows), files(linux)))
+        good = (["sdl_draw.cpp", "mesa_software_rasterisers.cpp"], ["win_clock.cpp"],
+                ["posix_clock.cpp", "linux_drawing_path.cpp", "x11_display.cpp", "fontconfig_font_search.cpp"])
+        bad = [
+            (["sdl_draw.cpp", "win_clock.cpp"], ["win_display.cpp"], ["posix_clock.cpp"]),
+            (["sdl_draw.cpp"], ["win_clock.cpp", "posix_clock.cpp"], ["x11_display.cpp"]),
+            (["sdl_draw.cpp"], ["win_clock.cpp"], ["posix_clock.cpp", "win_display.cpp"]),
+            (["sdl_draw.cpp", "linux_drawing_path.cpp"], ["win_clock.cpp"], ["posix_clock.cpp"]),
+        ]
+        top = self.tree({})
+        with open(os.path.join(top, "CMakeLists.txt"), "w") as f:
+            f.write(cmake(*good))
+        self.assertEqual(misnamed(top), [])
+        for case in bad:
+            with self.subTest(case=case):
+                with open(os.path.join(top, "CMakeLists.txt"), "w") as f:
+                    f.write(cmake(*case))
+                self.assertEqual(len(misnamed(top)), 1, misnamed(top))
 
 
 if __name__ == "__main__":

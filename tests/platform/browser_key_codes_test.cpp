@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/key_positions.h"
+#include "tests/platform/key_lookup.h"
 
 namespace {
 

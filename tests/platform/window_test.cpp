@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/key_positions.h"
+#include "tests/platform/key_lookup.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace {

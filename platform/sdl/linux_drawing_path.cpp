@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/sdl/sdl_state.h"
+#include "platform/sdl/sdl_system.h"
 
 bool GpuWorthTrying() {
     std::error_code error;

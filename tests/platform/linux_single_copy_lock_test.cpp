@@ -1,4 +1,4 @@
-// The one-copy lock on POSIX systems, between two processes.
+// The one-copy lock on Linux, between two processes.
 #include <sys/wait.h>
 #include <unistd.h>
 
