@@ -1,5 +1,6 @@
 // What the browser's layer keeps between calls, and the JavaScript it calls
-// (web_platform.js): the page's canvas, its pictures, keys, lock and dialog.
+// (web_page.js and the parts beside it): the page's canvas, its pictures,
+// keys, lock and dialog.
 // Internal to platform/web/: the game sees only platform/platform.h.
 #pragma once
 
@@ -53,8 +54,9 @@ void ReleasePixels(DecodedPixels& decoded);
 // web_keys.cpp: gives the page the scan code of every key it may meet.
 void TellThePageTheKeys();
 
-// web_platform.js. Names begin with pelmora_web_; the ones marked async
-// return to the browser while they wait (Asyncify).
+// web_page.js, web_lock.js, web_font.js, web_pictures.js, web_frames.js.
+// Names begin with pelmora_web_; the ones marked async return to the browser
+// while they wait (Asyncify).
 extern "C" {
 int pelmora_web_start(const char* caption);  // async: the lock, the canvas, the font
 void pelmora_web_select_back_buffer();

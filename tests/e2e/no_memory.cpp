@@ -4,7 +4,10 @@
 //             gives nullptr;
 //   "entry:N" once the game has made an object, every ordinary allocation
 //             from the N-th on: the list entries of the field, whose
-//             failure the game catches (std::bad_alloc).
+//             failure the game catches (std::bad_alloc);
+//   "once:N"  the N-th ordinary allocation from the start, and only that
+//             one: the platform's own (its tables, a file read whole),
+//             which fail like a damaged file.
 // Preloaded into the real game by the desktop's end-to-end tests; linked
 // into test builds of it for Windows and the browser.
 #include <cstddef>
@@ -16,6 +19,7 @@ namespace {
 
 struct Failing {
     bool entries = false;  // which kind fails
+    bool once = false;     // only the one
     long from = 1;         // the first that fails
 };
 
@@ -25,6 +29,7 @@ const Failing& Asked() {
         const char* said = std::getenv("PELMORA_FAIL_ALLOCATION");
         if (said == nullptr) return f;
         f.entries = std::strncmp(said, "entry:", 6) == 0;
+        f.once = std::strncmp(said, "once:", 5) == 0;
         const char* count = std::strchr(said, ':');
         f.from = std::atol(count != nullptr ? count + 1 : said);
         return f;
@@ -34,12 +39,13 @@ const Failing& Asked() {
 
 long objectsMade = 0;
 long entriesMade = 0;
+long ordinaryMade = 0;
 
 }  // namespace
 
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     ++objectsMade;
-    if (!Asked().entries && objectsMade >= Asked().from) return nullptr;
+    if (!Asked().entries && !Asked().once && objectsMade >= Asked().from) return nullptr;
     return std::malloc(size == 0 ? 1 : size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept {
@@ -47,6 +53,7 @@ void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept {
 }
 
 void* operator new(std::size_t size) {
+    if (Asked().once && ++ordinaryMade == Asked().from) throw std::bad_alloc();
     if (Asked().entries && objectsMade > 0 && ++entriesMade >= Asked().from) throw std::bad_alloc();
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();

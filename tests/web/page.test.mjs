@@ -1,8 +1,9 @@
 // The page around the game, when the world is not kind: every way it can
-// fail to start said in the page, the notice of what it waits for, a font
-// that fails to come at first, a window smaller than the canvas, one tab at a
-// time on a plain-http host, and memory running out ending in the game's own
-// error box.
+// fail to start said in the page, a host's strict Content-Security-Policy,
+// the notice of what it waits for, a font that fails to come at first, a
+// window smaller than the canvas, one tab at a time however tabs start and
+// on any host, and memory running out, in the game or in the loading of its
+// pictures.
 
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
@@ -10,7 +11,8 @@ import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 
 import {
-  PICTURES, SITE, WHITE, fixturePictures, framesRun, isPlay, isTitle, launchBrowser, openGame, serveSite, waitFor,
+  BACK, CASTLE, PICTURES, SITE, TITLE, WHITE, barLength, fixturePictures, framesRun, half, isPlay, isTitle,
+  launchBrowser, near, openGame, serveSite, sleep, waitFor,
 } from './harness.mjs';
 
 // A host name that is not localhost: the page there is not a secure context.
@@ -41,6 +43,8 @@ test('every start that fails says why in the page, and runs no game', {timeout: 
     {what: 'an HTML error page for the wasm', others: {'pelmora.wasm': Buffer.from('<!DOCTYPE html><p>Not found')},
      types: {'pelmora.wasm': 'text/html'}, says: /pelmora\.wasm is damaged \(it is not WebAssembly; the server sent a web page\)/},
     {what: 'the script missing', others: {'pelmora.js': null}, says: /pelmora\.js could not be loaded \(HTTP 404/},
+    {what: 'the script missing on a host that refuses HEAD', others: {'pelmora.js': null}, refuseHead: true,
+     says: /pelmora\.js could not be loaded \(HTTP 404/},
     {what: 'the script cut short', others: {'pelmora.js': js.subarray(0, js.length >> 1)},
      says: /pelmora\.js is damaged/, scriptError: true},
     {what: 'the script random', others: {'pelmora.js': noise(4000)}, says: /pelmora\.js is damaged/,
@@ -50,7 +54,7 @@ test('every start that fails says why in the page, and runs no game', {timeout: 
     {what: 'no 2D context', refuse2d: true, says: /no 2D canvas to draw the game on/},
   ];
   for (const c of cases) {
-    const site = await serveSite(fixturePictures(), c.others || {}, {types: c.types || {}});
+    const site = await serveSite(fixturePictures(), c.others || {}, {types: c.types || {}, refuseHead: c.refuseHead});
     const page = await browser.newPage();
     try {
       const errors = [];
@@ -120,15 +124,68 @@ test('on a slow server the page says what it waits for until the first frame sho
 });
 
 test('a font strike that fails to come the first time is asked for again, and the texts show', {timeout: 120_000}, async () => {
+  // An answer that is not the file is a failure whatever its body, one that
+  // reads as a strike of the right kind too.
+  const readable = {'font.json': Buffer.from('{"height": 16, "glyphs": {}}'), 'font.png': fixturePictures()['cursor.png']};
   for (const file of ['font.json', 'font.png']) {
-    const site = await serveSite(fixturePictures(), {}, {failFirst: [file]});
-    const game = await openGame(browser, site.url);
-    try {
-      await game.waitFor(s => isTitle(s) && framesRun(s), 5000, 100, `the title and its frame rate (${file} failed)`);
-    } finally {
-      await game.page.close();
-      site.close();
+    for (const body of [null, readable[file]]) {
+      const site = await serveSite(fixturePictures(), {}, {failFirst: [file], failBody: body});
+      const game = await openGame(browser, site.url);
+      try {
+        await game.waitFor(s => isTitle(s) && framesRun(s), 5000, 100,
+                           `the title and its frame rate (${file} failed${body ? ' with a body' : ''})`);
+      } finally {
+        await game.page.close();
+        site.close();
+      }
     }
+  }
+});
+
+test('under a host\'s strict Content-Security-Policy the page plays; where it forbids WebAssembly it says so', {timeout: 120_000}, async () => {
+  const strict = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
+  const site = await serveSite(fixturePictures(), {}, {headers: {'Content-Security-Policy': strict}});
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    window.violations = [];
+    document.addEventListener('securitypolicyviolation', e => window.violations.push(`${e.violatedDirective} ${e.blockedURI}`));
+  });
+  const game = await openGame(browser, site.url, {page});
+  try {
+    await game.waitFor(s => isTitle(s) && framesRun(s), 5000, 100, 'the title under the strict policy');
+    await game.press('KeyZ');
+    await game.waitFor(isPlay, 3000, 100, 'play under the strict policy');
+    assert.deepEqual(await page.evaluate(() => window.violations), [], 'nothing the policy refuses');
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await page.close();
+    site.close();
+  }
+
+  const noWasm = await serveSite(fixturePictures(), {}, {headers: {'Content-Security-Policy': "default-src 'self'"}});
+  const refused = await openGame(browser, noWasm.url);
+  try {
+    await statusSaying(refused, /Content-Security-Policy forbids WebAssembly.*'wasm-unsafe-eval'/);
+    assert.equal(await refused.frames(), 0);
+  } finally {
+    await refused.page.close();
+    noWasm.close();
+  }
+});
+
+test('once the game runs, an error of its script is not taken for a damaged file', {timeout: 120_000}, async () => {
+  const site = await serveSite();
+  const game = await openGame(browser, site.url);
+  try {
+    await game.waitFor(s => isTitle(s) && framesRun(s), 5000, 100, 'the title');
+    await game.page.evaluate(() => window.dispatchEvent(new ErrorEvent('error', {
+      message: 'Uncaught TypeError: something of the game', filename: new URL('pelmora.js', location.href).href,
+    })));
+    await game.waitForFrames(10);
+    assert.equal(await game.status(), '', 'the page says nothing');
+  } finally {
+    await game.page.close();
+    site.close();
   }
 });
 
@@ -186,6 +243,139 @@ test('one tab at a time on a plain-http host too, where the page has no Web Lock
   } finally {
     if (!first.page.isClosed()) await first.page.close();
     if (second) await second.page.close();
+    site.close();
+  }
+});
+
+// Where a tab stands: refused, playing (past the lock: it loads the font
+// and the pictures, or shows frames), or neither yet.
+const REFUSED = /already being played in another tab/;
+async function standing(game) {
+  const said = await game.status();
+  if (REFUSED.test(said)) return 'refused';
+  if (/cannot start|has stopped/.test(said)) throw new Error(`a tab failed: "${said}"`);
+  return said === 'Loading…' || said === 'Loading the game…' ? null : 'plays';
+}
+
+test('two tabs of a plain-http host never both play, however close together they start', {timeout: 240_000}, async () => {
+  const site = await serveSite();
+  const url = site.url.replace('127.0.0.1', PLAIN_HOST);
+  try {
+    // Together, and the second starting before, during and after the first
+    // one's wait for answers (ASK_MS, 250 ms, once its code has loaded).
+    for (const apart of [0, 0, 0, 0, 0, 40, 80, 120, 160, 200, 240, 280, 330, 400, 500]) {
+      const opening = [openGame(browser, url)];
+      await sleep(apart);
+      opening.push(openGame(browser, url));
+      const tabs = await Promise.all(opening);
+      try {
+        let states = [];
+        await waitFor(`both tabs decided (${apart} ms apart)`, async () =>
+          (states = await Promise.all(tabs.map(standing))).every(Boolean), 10000, 50, () => `${states}`);
+        assert.deepEqual([...states].sort(), ['plays', 'refused'], `${apart} ms apart: ${states}`);
+        // And it stays so: the one refused does not start later.
+        await sleep(600);
+        assert.deepEqual(await Promise.all(tabs.map(standing)), states, `${apart} ms apart, later`);
+        const player = tabs[states.indexOf('plays')];
+        await player.page.bringToFront();
+        await player.waitFor(framesRun, 5000, 100, `${apart} ms apart: the tab that plays`);
+        assert.equal(await tabs[states.indexOf('refused')].frames(), 0);
+      } finally {
+        for (const tab of tabs) await tab.page.close();
+      }
+    }
+  } finally {
+    site.close();
+  }
+});
+
+test('where the browser refuses the lock request, the tabs ask each other', {timeout: 120_000}, async () => {
+  const site = await serveSite();
+  const refusing = async () => {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      navigator.locks.request = () => Promise.reject(new DOMException('The request was denied.', 'SecurityError'));
+    });
+    return openGame(browser, site.url, {page});
+  };
+  const first = await refusing();
+  let second = null;
+  try {
+    assert.ok(await first.page.evaluate(() => window.isSecureContext && 'locks' in navigator));
+    await first.waitFor(s => isTitle(s) && framesRun(s), 5000, 100, 'the first tab playing');
+    second = await refusing();
+    await statusSaying(second, REFUSED);
+    assert.deepEqual(first.errors, []);
+  } finally {
+    await first.page.close();
+    if (second) await second.page.close();
+    site.close();
+  }
+});
+
+test('a game that has ended gives up its lock, on any host', {timeout: 120_000}, async () => {
+  const failing = join(SITE, '..', 'failing-allocation');
+  const site = await serveSite(fixturePictures(), {
+    'pelmora.js': readFileSync(join(failing, 'pelmora.js')), 'pelmora.wasm': readFileSync(join(failing, 'pelmora.wasm')),
+  });
+  try {
+    for (const url of [site.url, site.url.replace('127.0.0.1', PLAIN_HOST)]) {
+      // The marker cannot be made as play begins: the error box, then the end.
+      const ended = await openGame(browser, `${url}?fail-allocation=object:1`);
+      let next = null;
+      try {
+        await ended.waitFor(s => isTitle(s) && framesRun(s), 5000, 100, 'the title');
+        await ended.page.keyboard.down('KeyZ');
+        await waitFor('the error box', () => ended.page.$('#message-box[open]'), 5000);
+        await ended.page.keyboard.up('KeyZ');
+        await ended.page.click('#message-box button');
+        await statusSaying(ended, /The game has ended/);
+        // Its tab stays open; another plays.
+        next = await openGame(browser, `${url}?fail-allocation=object:1000`);
+        await next.waitFor(s => isTitle(s) && framesRun(s), 5000, 100, `${url}: a tab after the game ended`);
+      } finally {
+        await ended.page.close();
+        if (next) await next.page.close();
+      }
+    }
+  } finally {
+    site.close();
+  }
+});
+
+test('an allocation that fails while the pictures load leaves that picture out, and the game plays on', {timeout: 240_000}, async () => {
+  const failing = join(SITE, '..', 'failing-allocation');
+  const site = await serveSite(fixturePictures(), {
+    'pelmora.js': readFileSync(join(failing, 'pelmora.js')), 'pelmora.wasm': readFileSync(join(failing, 'pelmora.wasm')),
+  });
+  // What the title shows of each of its pictures.
+  const shown = {
+    'back.bmp': s => near(s.at(300, 5), half(BACK)),
+    'castle.bmp': s => near(s.at(600, 50), half(CASTLE)),
+    'title.bmp': s => near(s.at(300, 150), TITLE),
+  };
+  const leftOut = new Set();
+  try {
+    // The n-th allocation of the platform fails, and only that one, from the
+    // first on until one falls after every picture is loaded.
+    for (let n = 1; ; ++n) {
+      assert.ok(n <= 80, 'the pictures load within 80 allocations');
+      const game = await openGame(browser, `${site.url}?fail-allocation=once:${n}`);
+      try {
+        const s = await game.waitFor(framesRun, 5000, 100, `allocation ${n}: the title's frames`);
+        const missing = Object.keys(shown).filter(name => !shown[name](s));
+        assert.ok(missing.length <= 1, `allocation ${n}: at most the one picture left out: ${missing}`);
+        assert.deepEqual(game.errors, [], `allocation ${n}: nothing thrown in the page`);
+        assert.equal(await game.status(), '', `allocation ${n}`);
+        await game.press('KeyZ');
+        await game.waitFor(s => barLength(s, 410) === 200, 3000, 100, `allocation ${n}: play`);
+        missing.forEach(name => leftOut.add(name));
+        if (missing.length === 0 && leftOut.size === Object.keys(shown).length) break;
+      } finally {
+        await game.page.close();
+      }
+    }
+  } finally {
     site.close();
   }
 });

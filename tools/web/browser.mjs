@@ -17,7 +17,8 @@ export const sleep = ms => new Promise(r => setTimeout(r, ms));
 // ---- The site -------------------------------------------------------------
 
 const TYPES = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-               '.png': 'image/png', '.bmp': 'image/bmp', '.json': 'application/json', '.txt': 'text/plain'};
+               '.png': 'image/png', '.bmp': 'image/bmp', '.json': 'application/json', '.txt': 'text/plain',
+               '.css': 'text/css', '.ico': 'image/vnd.microsoft.icon'};
 
 // A copy of the built site with the given pictures (name: bytes, or null to
 // leave a picture out) and other files put in its place (name: bytes, or null
@@ -25,8 +26,13 @@ const TYPES = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.
 // origin of its own, with a lock of its own. With `cache`, the browser may
 // keep what it fetched; with `delay`, every file waits that many ms before it
 // is sent; `types` gives files a Content-Type of their own; the first request
-// for each file named in `failFirst` is answered 503.
-export async function serveSite(pictures, others = {}, {cache = false, delay = 0, types = {}, failFirst = []} = {}) {
+// for each file named in `failFirst` is answered 503 (with `failBody` for a
+// body); `headers` go with every answer (a Content-Security-Policy, say);
+// with `refuseHead` a HEAD request is answered 501, as some hosts do. Like
+// most static hosts it compresses nothing.
+export async function serveSite(pictures, others = {},
+                                {cache = false, delay = 0, types = {}, failFirst = [], failBody = null,
+                                 headers = {}, refuseHead = false} = {}) {
   if (!existsSync(join(SITE, 'pelmora.wasm'))) throw new Error(`no site at ${SITE}: build it with ./tools/web.sh --build`);
   const folder = mkdtempSync(join(tmpdir(), 'pelmora-site-'));
   cpSync(SITE, folder, {recursive: true});
@@ -43,16 +49,19 @@ export async function serveSite(pictures, others = {}, {cache = false, delay = 0
     }
   }
   const caching = cache ? {'Cache-Control': 'max-age=3600'} : {'Cache-Control': 'no-store'};
-  const send = async (response, status, headers, bytes) => {
+  const send = async (response, status, fields, bytes) => {
     if (delay > 0) await sleep(delay);
-    response.writeHead(status, headers);
+    response.writeHead(status, {...headers, ...fields});
     response.end(bytes);
   };
   const toFail = new Set(failFirst);
   const server = createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    if (refuseHead && request.method === 'HEAD') {
+      return send(response, 501, {'Content-Type': 'text/plain'}, Buffer.from("Unsupported method ('HEAD')"));
+    }
     if (toFail.delete(name.slice(1))) {
-      return send(response, 503, {'Content-Type': 'text/plain'}, Buffer.from('Service Unavailable'));
+      return send(response, 503, {'Content-Type': 'text/plain'}, failBody || Buffer.from('Service Unavailable'));
     }
     const path = join(folder, name);
     if (!path.startsWith(folder) || !existsSync(path) || path.endsWith('/')) {

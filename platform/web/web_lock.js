@@ -1,0 +1,80 @@
+// One tab of a site plays at a time, and nothing is stored in the browser
+// for it. Where the page has Web Locks (a secure context: https, or
+// localhost) the browser itself keeps the lock. Elsewhere, or where the
+// browser refuses the lock request (as it does where it blocks storage),
+// the tabs ask each other on a BroadcastChannel. The lock and the channel
+// are kept while the game runs and given up when it ends.
+
+mergeInto(LibraryManager.library, {
+  $PelmoraLock: {
+    NAME: 'pelmora-single-copy',
+    ASK_MS: 250,
+    // Gives the lock up; set while it is held.
+    held: null,
+
+    // True when this page may play: no other tab of the site plays.
+    take: async function() {
+      if (navigator.locks) {
+        try {
+          return await PelmoraLock.byWebLock();
+        } catch (e) {
+          // Refused: the tabs can still ask each other.
+        }
+      }
+      // No way to tell: let the player play.
+      if (typeof BroadcastChannel !== 'function') return true;
+      return PelmoraLock.byAsking();
+    },
+
+    give: function() {
+      if (PelmoraLock.held) PelmoraLock.held();
+      PelmoraLock.held = null;
+    },
+
+    byWebLock: function() {
+      return new Promise((resolve, reject) => {
+        navigator.locks.request(PelmoraLock.NAME, {ifAvailable: true}, lock => {
+          if (lock === null) {
+            resolve(false);
+            return undefined;
+          }
+          resolve(true);
+          // Held until this promise settles.
+          return new Promise(release => { PelmoraLock.held = release; });
+        }).catch(reject);
+      });
+    },
+
+    // A starting tab asks with a number drawn at random and listens for
+    // ASK_MS. A tab that plays answers that it plays; a tab still asking
+    // answers with its own number, since a message reaches only the
+    // channels open when it is sent: two tabs that start together each learn
+    // of the other, whichever opened its channel first. The lowest number
+    // plays; every other tab, and every tab that heard one play, gives way.
+    byAsking: function() {
+      const channel = new BroadcastChannel(PelmoraLock.NAME);
+      const mine = Math.random();
+      let lowest = mine, refused = false;
+      channel.onmessage = event => {
+        const said = event.data || {};
+        if (said.playing) refused = true;
+        if (typeof said.asking !== 'number') return;
+        lowest = Math.min(lowest, said.asking);
+        if (!said.answer) channel.postMessage({asking: mine, answer: true});
+      };
+      channel.postMessage({asking: mine});
+      return new Promise(resolve => setTimeout(() => {
+        if (refused || lowest < mine) {
+          channel.close();
+          resolve(false);
+          return;
+        }
+        channel.onmessage = event => {
+          if (event.data && typeof event.data.asking === 'number') channel.postMessage({playing: true});
+        };
+        PelmoraLock.held = () => channel.close();
+        resolve(true);
+      }, PelmoraLock.ASK_MS));
+    },
+  },
+});
