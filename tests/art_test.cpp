@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -27,6 +28,11 @@ const Picture PICTURES[] = {
     {"weapon.png", MakeWeights, 192, 32, false},    {"enemy.png", MakeEnemies, 192, 64, false},
     {"gauge.png", MakeGaugeLabels, 160, 24, false},
 };
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
 
 TEST(ArtTest, CommittedPicturesAreWhatTheGeneratorDraws) {
     for (const Picture& p : PICTURES) {
@@ -59,6 +65,15 @@ TEST(ArtTest, CommittedPicturesAreWhatTheGeneratorDraws) {
         }
         EXPECT_EQ(differing, 0) << p.file << ": run pelmora-art image to draw it again";
         SDL_FreeSurface(argb);
+
+        // A BMP is stored as the generator writes it, run-length encoded: the
+        // browser fetches it before it can show the title.
+        if (p.keyedBlack) {
+            const std::string drawnFile = testing::TempDir() + "art-test-" + p.file;
+            ASSERT_TRUE(drawn.SaveBmp(drawnFile));
+            EXPECT_EQ(ReadFile(path), ReadFile(drawnFile)) << p.file << ": run pelmora-art image to draw it again";
+            std::remove(drawnFile.c_str());
+        }
     }
 }
 

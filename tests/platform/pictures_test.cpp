@@ -38,6 +38,7 @@ TEST_F(PicturesTest, BlackIsSeeThroughInPicturesWithoutAlpha) {
         PictureFormat format;
     } cases[] = {{"strip24.bmp", PictureFormat::Bmp24},
                  {"strip8.bmp", PictureFormat::Bmp8},
+                 {"strip8-rle.bmp", PictureFormat::Bmp8Rle},
                  {"strip-rgb.png", PictureFormat::PngRgb}};
     // Black inside the row, and black alone in the first column.
     const std::vector<uint32_t> rows[] = {{RED, BLACK, NEAR_BLACK, RED}, {BLACK, RED, NEAR_BLACK, RED}};

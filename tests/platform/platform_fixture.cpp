@@ -59,6 +59,49 @@ std::string Bmp32Bytes(int w, int h, const PixelFn& colour, int header, uint32_t
     return out + pixels;
 }
 
+// An 8-bit run-length encoded BMP (BI_RLE8), bottom row first: runs of up to
+// 255 pixels of one palette index; 0, 0 ends a row and 0, 1 the picture.
+std::string Bmp8RleBytes(int w, int h, const PixelFn& colour) {
+    std::map<uint32_t, int> index;
+    std::string palette;
+    const auto indexOf = [&](int x, int y) {
+        const uint32_t c = colour(x, y) & 0xFFFFFF;
+        const auto found = index.emplace(c, static_cast<int>(index.size()));
+        if (found.second) Put32(palette, c);
+        return static_cast<char>(found.first->second);
+    };
+    std::string pixels;
+    for (int y = h - 1; y >= 0; --y) {
+        for (int x = 0; x < w;) {
+            int run = 1;
+            while (x + run < w && run < 255 && (colour(x + run, y) & 0xFFFFFF) == (colour(x, y) & 0xFFFFFF))
+                ++run;
+            pixels += static_cast<char>(run);
+            pixels += indexOf(x, y);
+            x += run;
+        }
+        pixels += '\0';
+        pixels += static_cast<char>(y == 0 ? 1 : 0);
+    }
+    std::string out = "BM";
+    const uint32_t offset = 14 + 40 + static_cast<uint32_t>(palette.size());
+    Put32(out, offset + pixels.size());
+    Put32(out, 0);
+    Put32(out, offset);
+    Put32(out, 40);
+    Put32(out, w);
+    Put32(out, h);
+    Put16(out, 1);
+    Put16(out, 8);
+    Put32(out, 1);  // BI_RLE8
+    Put32(out, pixels.size());
+    Put32(out, 2835);
+    Put32(out, 2835);
+    Put32(out, index.size());
+    Put32(out, 0);
+    return out + palette + pixels;
+}
+
 std::string PngChunk(const char* type, const std::string& body) {
     std::string out;
     PutBig32(out, body.size());
@@ -204,6 +247,7 @@ std::string WritePicture(const std::string& name, PictureFormat format, int w, i
                 IMG_SavePNG(out, path.c_str());
             }
             break;
+        case PictureFormat::Bmp8Rle: WriteBytes(name, Bmp8RleBytes(w, h, colour)); break;
         case PictureFormat::Bmp32: WriteBytes(name, Bmp32Bytes(w, h, colour, 40, 0)); break;
         case PictureFormat::Bmp32AlphaMask:
             WriteBytes(name, Bmp32Bytes(w, h, colour, 108, 0xFF000000));

@@ -38,6 +38,8 @@ private:
 enum class PictureFormat {
     Bmp24,
     Bmp8,
+    // 8-bit and run-length encoded (BI_RLE8), as the game's own art is.
+    Bmp8Rle,
     PngRgb,
     PngRgba,
     // 32-bit BMPs whose fourth byte is the top byte of colour(x, y): reserved
@@ -58,8 +60,8 @@ enum class PictureFormat {
 
 // Writes a w × h picture whose pixel (x, y) is colour(x, y) (alpha in the
 // fourth channel, used by PngRgba and as said above) into the test's scratch
-// folder, and returns its path. Bmp8 and PngPaletteKeyed keep at most 256
-// distinct colours.
+// folder, and returns its path. Bmp8, Bmp8Rle and PngPaletteKeyed keep at
+// most 256 distinct colours.
 using PixelFn = std::function<uint32_t(int x, int y)>;  // 0xAARRGGBB
 std::string WritePicture(const std::string& name, PictureFormat format, int w, int h, PixelFn colour);
 std::string WriteBytes(const std::string& name, const std::string& bytes);

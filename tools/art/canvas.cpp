@@ -126,6 +126,14 @@ SDL_Surface* ToSurface(const std::vector<Argb>& px, int w, int h) {
 
 }  // namespace
 
+namespace {
+
+void PutLe(std::string& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+}  // namespace
+
 bool Canvas::SaveBmp(const std::string& path) const {
     std::vector<Argb> keyed = px_;
     for (Argb& c : keyed) {
@@ -134,13 +142,57 @@ bool Canvas::SaveBmp(const std::string& path) const {
         } else if ((c & 0xFFFFFF) == 0) {
             c = Rgb(2, 2, 2);
         }
+        c &= 0xFFFFFF;
     }
-    SDL_Surface* argb = ToSurface(keyed, w_, h_);
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(argb, SDL_PIXELFORMAT_RGB24, 0);
-    const bool ok = rgb != nullptr && SDL_SaveBMP(rgb, path.c_str()) == 0;
-    SDL_FreeSurface(rgb);
-    SDL_FreeSurface(argb);
-    return ok;
+    // The colours in a palette of their own, in order: the pictures have a
+    // few dozen, so 8-bit pixels hold them exactly.
+    std::vector<Argb> palette = keyed;
+    std::sort(palette.begin(), palette.end());
+    palette.erase(std::unique(palette.begin(), palette.end()), palette.end());
+    if (palette.size() > 256) return false;
+    auto index = [&palette](Argb c) {
+        return static_cast<char>(std::lower_bound(palette.begin(), palette.end(), c) - palette.begin());
+    };
+    // Run-length encoded (BI_RLE8), rows bottom up: a run is a count of up
+    // to 255 and its colour's index; 0, 0 ends a row and 0, 1 the picture.
+    // The flat colours of the art make it a few kilobytes where 24-bit
+    // pixels take almost a megabyte, for the browser to fetch before it can
+    // show the title.
+    std::string pixels;
+    for (int y = h_ - 1; y >= 0; --y) {
+        for (int x = 0; x < w_;) {
+            const Argb c = keyed[static_cast<size_t>(y) * w_ + x];
+            int run = 1;
+            while (x + run < w_ && run < 255 && keyed[static_cast<size_t>(y) * w_ + x + run] == c) ++run;
+            pixels.push_back(static_cast<char>(run));
+            pixels.push_back(index(c));
+            x += run;
+        }
+        pixels.push_back(0);
+        pixels.push_back(static_cast<char>(y == 0 ? 1 : 0));
+    }
+    const uint32_t offset = 14 + 40 + 4 * static_cast<uint32_t>(palette.size());
+    std::string out = "BM";
+    PutLe(out, offset + static_cast<uint32_t>(pixels.size()), 4);
+    PutLe(out, 0, 4);
+    PutLe(out, offset, 4);
+    PutLe(out, 40, 4);
+    PutLe(out, static_cast<uint32_t>(w_), 4);
+    PutLe(out, static_cast<uint32_t>(h_), 4);
+    PutLe(out, 1, 2);  // planes
+    PutLe(out, 8, 2);  // bits a pixel
+    PutLe(out, 1, 4);  // BI_RLE8
+    PutLe(out, static_cast<uint32_t>(pixels.size()), 4);
+    PutLe(out, 2835, 4);  // 72 dots an inch, as SDL writes
+    PutLe(out, 2835, 4);
+    PutLe(out, static_cast<uint32_t>(palette.size()), 4);
+    PutLe(out, 0, 4);
+    for (Argb c : palette) PutLe(out, c, 4);  // blue, green, red, 0
+    out += pixels;
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool ok = SDL_RWwrite(file, out.data(), 1, out.size()) == out.size();
+    return SDL_RWclose(file) == 0 && ok;
 }
 
 bool Canvas::SavePng(const std::string& path) const {

@@ -53,6 +53,7 @@ public:
 
     // BMP files have no alpha: clear pixels become black (0, 0, 0), which the
     // game leaves undrawn, and black that must show is nudged to near-black.
+    // Written as an 8-bit run-length encoded BMP (at most 256 colours).
     bool SaveBmp(const std::string& path) const;
     bool SavePng(const std::string& path) const;
     // The PNG file's bytes; empty when it cannot be made.

@@ -8,12 +8,17 @@
 namespace {
 
 // Ordered dithering between two colours, for soft bands of sky.
-bool Dither(int x, int y, double amount) {
-    static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-    return amount * 16.0 > bayer[y % 4][x % 4] + 0.5;
+// The colour `step` steps of `steps` on the way from a to b, each channel
+// rounded to the nearest.
+Argb Between(Argb a, Argb b, int step, int steps) {
+    Argb out = 0xFF000000u;
+    for (int shift : {0, 8, 16}) {
+        const int from = static_cast<int>((a >> shift) & 0xFF), to = static_cast<int>((b >> shift) & 0xFF);
+        const int channel = from + ((to - from) * 2 * step + (to >= from ? steps : -steps)) / (2 * steps);
+        out |= static_cast<Argb>(channel) << shift;
+    }
+    return out;
 }
-
-Argb Mix(Argb a, Argb b, int x, int y, double t) { return Dither(x, y, t) ? b : a; }
 
 void DrawCloud(Canvas& c, int x, int y, int size) {
     const double s = size;
@@ -52,13 +57,14 @@ Canvas MakeBackground() {
     Canvas c(640, 480);
     Dice dice(0x9e3779b9u);
 
-    // Sky: three bands blended by dithering.
+    // Sky: a gradient through three colours in flat bands six rows deep, as
+    // old consoles drew it. Flat rows keep the picture a few kilobytes as a
+    // run-length encoded BMP, which the browser fetches before its title.
     for (int y = 0; y < 340; ++y) {
-        for (int x = 0; x < 640; ++x) {
-            const double t = std::min(1.0, y / 300.0);
-            c.Set(x, y,
-                  t < 0.5 ? Mix(SKY_TOP, SKY_MID, x, y, t * 2) : Mix(SKY_MID, SKY_LOW, x, y, t * 2 - 1));
-        }
+        const int along = std::min(300, y / 6 * 6 + 3);
+        const Argb sky =
+            along < 150 ? Between(SKY_TOP, SKY_MID, along, 150) : Between(SKY_MID, SKY_LOW, along - 150, 150);
+        for (int x = 0; x < 640; ++x) c.Set(x, y, sky);
     }
     DrawCloud(c, 90, 70, 14);
     DrawCloud(c, 330, 44, 11);
