@@ -31,17 +31,28 @@ mergeInto(LibraryManager.library, {
       PelmoraLock.held = null;
     },
 
+    // Waits up to WAIT_MS for the lock: the browser gives up a page's lock
+    // a moment after the page goes, and a page reloaded would otherwise
+    // find its own last lock still held.
+    WAIT_MS: 1000,
     byWebLock: function() {
+      const giveUp = new AbortController();
+      const waiting = setTimeout(() => giveUp.abort(), PelmoraLock.WAIT_MS);
       return new Promise((resolve, reject) => {
-        navigator.locks.request(PelmoraLock.NAME, {ifAvailable: true}, lock => {
-          if (lock === null) {
-            resolve(false);
-            return undefined;
-          }
+        navigator.locks.request(PelmoraLock.NAME, {signal: giveUp.signal}, () => {
+          clearTimeout(waiting);
           resolve(true);
           // Held until this promise settles.
           return new Promise(release => { PelmoraLock.held = release; });
-        }).catch(reject);
+        }).catch(e => {
+          clearTimeout(waiting);
+          // Another tab held it all the while; anything else is a refusal.
+          if (e && e.name === 'AbortError') {
+            resolve(false);
+          } else {
+            reject(e);
+          }
+        });
       });
     },
 

@@ -2,7 +2,10 @@
 // libstb-dev): a 640 x 480 BMP takes a few milliseconds here, where the
 // browser's decoder, reached through createImageBitmap, takes tens of them
 // and a trip to another thread for every picture. Only the two kinds the
-// game reads are built in.
+// game reads are built in. The game's own BMPs are 8-bit run-length encoded,
+// which stb_image does not read: those are decoded here, as SDL decodes them
+// on the desktop, so that the first frame does not wait for the browser's
+// decoder three times over.
 #define STBI_ONLY_BMP
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
@@ -12,13 +15,93 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/picture_header.h"
 #include "platform/web/web_state.h"
+
+namespace {
+
+uint32_t Le32(const unsigned char* p) {
+    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
+
+// An 8-bit run-length encoded BMP (BI_RLE8) as RGBA, as SDL reads it: rows
+// bottom up, each a sequence of runs (a count and an index), stretches of
+// indices given one by one (padded to an even count), moves, an end of row
+// and an end of the picture. A pixel never written, or moved over, is the
+// palette's first colour; an index past the palette is clear black; a pixel
+// past the right or top edge is dropped; a file that ends before its end
+// mark is refused. nullptr for anything else, or where there is no room.
+unsigned char* DecodeRle8(const unsigned char* b, size_t size, int& width, int& height) {
+    if (size < 54 || b[0] != 'B' || b[1] != 'M') return nullptr;
+    const uint32_t header = Le32(b + 14);
+    if (header < 40 || header > size - 14 || (b[28] | (b[29] << 8)) != 8 || Le32(b + 30) != 1) return nullptr;
+    const auto w = static_cast<int32_t>(Le32(b + 18)), h = static_cast<int32_t>(Le32(b + 22));
+    // Rows run bottom up in a run-length encoded BMP: a negative height is damage.
+    if (w <= 0 || h <= 0 || w > MAX_PICTURE_SIDE || h > MAX_PICTURE_SIDE ||
+        static_cast<long long>(w) * h > MAX_PICTURE_PIXELS) {
+        return nullptr;
+    }
+    uint32_t colours = Le32(b + 46);
+    if (colours == 0) colours = 256;
+    const size_t palette = 14 + size_t{header};
+    if (colours > 256 || palette + 4 * size_t{colours} > size) return nullptr;
+    uint32_t rgba[256] = {};
+    for (uint32_t i = 0; i < colours; ++i) {
+        const unsigned char* c = b + palette + 4 * i;  // blue, green, red, reserved
+        // In memory as red, green, blue, alpha on a little-endian machine.
+        rgba[i] = 0xFF000000u | (uint32_t{c[0]} << 16) | (uint32_t{c[1]} << 8) | c[2];
+    }
+    size_t at = Le32(b + 10);
+    if (at >= size) return nullptr;
+    const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
+    auto* out = static_cast<uint32_t*>(std::malloc(pixels * 4));
+    if (out == nullptr) return nullptr;
+    for (size_t i = 0; i < pixels; ++i) out[i] = rgba[0];
+    long long x = 0, row = 0;  // row counts up from the bottom
+    const auto put = [&](unsigned char index) {
+        if (x < w && row < h) out[static_cast<size_t>(h - 1 - row) * w + x] = rgba[index];
+        ++x;
+    };
+    for (;;) {
+        if (at + 2 > size) break;
+        const unsigned char count = b[at], what = b[at + 1];
+        at += 2;
+        if (count != 0) {
+            for (int i = 0; i < count; ++i) put(what);
+        } else if (what == 0) {
+            x = 0;
+            ++row;
+        } else if (what == 1) {
+            width = w;
+            height = h;
+            return reinterpret_cast<unsigned char*>(out);
+        } else if (what == 2) {
+            if (at + 2 > size) break;
+            x += b[at];
+            row += b[at + 1];
+            at += 2;
+        } else {
+            if (at + what + (what & 1) > size) break;
+            for (int i = 0; i < what; ++i) put(b[at + i]);
+            at += what + (what & 1);
+        }
+    }
+    std::free(out);
+    return nullptr;
+}
+
+}  // namespace
 
 DecodedPixels DecodePixels(const unsigned char* bytes, size_t size, bool ownTransparency) {
     DecodedPixels decoded{nullptr, 0, 0, false};
     int channels = 0;
     unsigned char* rgba =
         stbi_load_from_memory(bytes, static_cast<int>(size), &decoded.width, &decoded.height, &channels, 4);
+    if (rgba == nullptr) rgba = DecodeRle8(bytes, size, decoded.width, decoded.height);
     if (rgba == nullptr) return decoded;
     // Opaque: every pixel covers what lies under it. In a picture without
     // alpha of its own black is see-through, and nothing else: a fourth byte
@@ -38,6 +121,7 @@ DecodedPixels DecodePixels(const unsigned char* bytes, size_t size, bool ownTran
 }
 
 void ReleasePixels(DecodedPixels& decoded) {
+    // stb_image's pixels and ours alike come from malloc.
     stbi_image_free(decoded.rgba);
     decoded.rgba = nullptr;
 }

@@ -42,12 +42,15 @@ mergeInto(LibraryManager.library, {
       let copy = PelmoraPictures.tintedCopies.get(key);
       if (!copy) {
         const context = Pelmora.context(source.pixels.width, source.pixels.height, false);
-        const pixels = new ImageData(new Uint8ClampedArray(source.data.data), source.data.width, source.data.height);
-        const p = pixels.data;
-        for (let i = 0; i < p.length; i += 4) {
-          p[i] = (p[i] * r / 255) | 0;
-          p[i + 1] = (p[i + 1] * g / 255) | 0;
-          p[i + 2] = (p[i + 2] * b / 255) | 0;
+        const pixels = new ImageData(source.data.width, source.data.height);
+        // A pixel a word, red in the low byte (every browser here is
+        // little-endian), each channel through a table of its 256 values.
+        const from = new Uint32Array(source.data.data.buffer), to = new Uint32Array(pixels.data.buffer);
+        const scaled = t => Uint32Array.from({length: 256}, (_, c) => (c * t / 255) | 0);
+        const red = scaled(r), green = scaled(g), blue = scaled(b);
+        for (let i = 0; i < from.length; ++i) {
+          const w = from[i];
+          to[i] = (w & 0xFF000000) | (blue[(w >>> 16) & 0xFF] << 16) | (green[(w >>> 8) & 0xFF] << 8) | red[w & 0xFF];
         }
         context.putImageData(pixels, 0, 0);
         copy = Pelmora.drawable(context.canvas, drawn => PelmoraPictures.tintedCopies.set(key, drawn));
