@@ -71,7 +71,8 @@ TEST(ArtTest, CommittedPicturesAreWhatTheGeneratorDraws) {
         if (p.keyedBlack) {
             const std::string drawnFile = testing::TempDir() + "art-test-" + p.file;
             ASSERT_TRUE(drawn.SaveBmp(drawnFile));
-            EXPECT_EQ(ReadFile(path), ReadFile(drawnFile)) << p.file << ": run pelmora-art image to draw it again";
+            EXPECT_EQ(ReadFile(path), ReadFile(drawnFile))
+                << p.file << ": run pelmora-art image to draw it again";
             std::remove(drawnFile.c_str());
         }
     }

@@ -7,16 +7,22 @@
 #   windows   cross-building the game for Windows (and its libraries from
 #             Debian's source packages)
 #   windows-test  that, and playing it under Wine
+#   arm64     cross-building the game for 64-bit ARM Linux (Debian's arm64)
+#             with Debian's cross toolchain, over Debian's arm64 libraries
+#             through multiarch, and running it under user-mode QEMU
+#   arm64-test  that, and playing it under QEMU
 #   test      everything every test uses
 set -eu
 what=${1:-play}
 
-desktop="build-essential cmake ninja-build pkg-config
+# dpkg-dev: every Linux build takes Debian's hardening flags from dpkg-buildflags.
+desktop="build-essential cmake ninja-build pkg-config dpkg-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev fonts-ipafont-gothic"
-desktop_test="libgtest-dev libbenchmark-dev zlib1g-dev fontconfig fonts-dejavu-core clang clang-format
-  libclang-rt-14-dev libgl1-mesa-dri libegl-mesa0 python3
-  xvfb xauth openbox xdotool wmctrl x11-utils imagemagick strace
-  desktop-file-utils appstream dpkg-dev file"
+# What plays the game in a private X server, and checks its package.
+real_game_test="python3 xvfb xauth openbox xdotool wmctrl x11-utils imagemagick strace
+  desktop-file-utils appstream file lintian devscripts"
+desktop_test="libgtest-dev libbenchmark-dev libstb-dev zlib1g-dev fontconfig fonts-dejavu-core clang clang-format
+  libclang-rt-14-dev libgl1-mesa-dri libegl-mesa0 $real_game_test"
 web="cmake ninja-build emscripten libstb-dev python3 python3-pil fonts-vlgothic"
 web_test="$web chromium fonts-ipafont-gothic"
 windows="cmake ninja-build pkg-config dpkg-dev g++-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev
@@ -24,6 +30,10 @@ windows="cmake ninja-build pkg-config dpkg-dev g++-mingw-w64-x86-64 mingw-w64-to
 # Wine's X11 driver opens these as it needs them (Debian recommends them).
 windows_test="$windows wine wine64 python3-pefile fonts-ipafont-gothic libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1 libxrandr2
   libxrender1 libxxf86vm1 xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3"
+arm64="cmake ninja-build pkg-config dpkg-dev python3 crossbuild-essential-arm64 qemu-user
+  libsdl2-dev:arm64 libsdl2-image-dev:arm64 libsdl2-ttf-dev:arm64 libfontconfig-dev:arm64 libx11-dev:arm64
+  libgtest-dev:arm64 zlib1g-dev:arm64"
+arm64_test="$arm64 $real_game_test fonts-ipafont-gothic clang-format"
 # npm comes with Debian's Node; a Node from elsewhere brings its own, and
 # Debian's npm would conflict with it.
 if ! command -v npm >/dev/null 2>&1 && [ ! -e /usr/lib/node_modules/npm/bin/npm-cli.js ]; then
@@ -37,10 +47,13 @@ case "$what" in
   web-test) packages=$web_test ;;
   windows) packages=$windows ;;
   windows-test) packages=$windows_test ;;
+  arm64) packages=$arm64 ;;
+  arm64-test) packages=$arm64_test ;;
   # git: the test command builds packages again from a copy of the tree
   # (tools/release.sh), which asks git for the tree's files and the commit's time.
-  test) packages="$desktop $desktop_test $web_test $windows_test git" ;;
-  *) echo "install-deps.sh: play, desktop-test, web, web-test, windows, windows-test or test" >&2; exit 2 ;;
+  test) packages="$desktop $desktop_test $web_test $windows_test $arm64_test git" ;;
+  *) echo "install-deps.sh: play, desktop-test, web, web-test, windows, windows-test, arm64, arm64-test or test" >&2
+     exit 2 ;;
 esac
 
 if [ "$(id -u)" -eq 0 ]; then
@@ -60,6 +73,10 @@ done
 [ -z "$missing" ] && exit 0
 
 export DEBIAN_FRONTEND=noninteractive
+# Another architecture's libraries come through multiarch, once dpkg knows it.
+case "$missing" in
+  *:arm64*) dpkg --print-foreign-architectures | grep -qx arm64 || $run dpkg --add-architecture arm64 ;;
+esac
 $run apt-get update -q
 # shellcheck disable=SC2086
 $run env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing

@@ -90,25 +90,26 @@ class XSession:
         return self.run("xdotool", "search", "--name", "^%s$" % name).split()
 
     def wait_for_window(self, name, timeout=10, process=None):
-        """The id of the first window with this exact name, activated and
-        holding the keyboard's focus, so that keys pressed from now on reach
-        it. Fails early when `process` ends before it shows."""
+        """The id of a window with this exact name, activated and holding
+        the keyboard's focus, so that keys pressed from now on reach it.
+        Looked for afresh until then: a program may make its window again
+        (SDL's OpenGL renderer does). Fails early when `process` ends before
+        it shows."""
         deadline = time.monotonic() + timeout
+        found, focus = [], ""
         while time.monotonic() < deadline:
             found = self.windows_named(name)
             if found:
-                self.activate(found[0])
-                focus = ""
-                while time.monotonic() < deadline:
-                    focus = self.run("xdotool", "getwindowfocus").strip()
-                    if focus == found[0]:
-                        return found[0]
-                    time.sleep(0.02)
-                raise RuntimeError("the window named %s never had the focus within %g s (%s had it)" % (
-                    name, timeout, focus))
-            if process is not None and process.poll() is not None:
+                focus = self.run("xdotool", "getwindowfocus").strip()
+                if focus in found:
+                    return focus
+                self.activate(found[-1])
+            elif process is not None and process.poll() is not None:
                 raise RuntimeError("the program ended before its window showed (status %d)" % process.returncode)
             time.sleep(0.05)
+        if found:
+            raise RuntimeError("the window named %s never had the focus within %g s (%s had it; the window: %s)" % (
+                name, timeout, focus, " ".join(found)))
         raise RuntimeError("no window named %s within %g s" % (name, timeout))
 
     def activate(self, window):

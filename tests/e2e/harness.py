@@ -27,8 +27,18 @@ import processes  # noqa: E402
 from xsession import XSession  # noqa: E402
 
 GAME = os.environ.get("PELMORA_BINARY", "")
-# What runs the game, if anything does: "wine" for the Windows build.
+# What runs the game, if anything does: "wine" for the Windows build,
+# Debian's user-mode QEMU for another architecture's.
 RUNNER = shlex.split(os.environ.get("PELMORA_RUNNER", ""))
+EMULATED = bool(RUNNER) and os.path.basename(RUNNER[0]).startswith("qemu-")
+
+
+def command(binary, env):
+    """How to start a Linux program with the environment `env`: under QEMU,
+    what is preloaded into it is given to QEMU to give to the program, not
+    preloaded into QEMU itself."""
+    preload = env.pop("LD_PRELOAD", None) if EMULATED else None
+    return RUNNER + (["-E", "LD_PRELOAD=" + preload] if preload else []) + [binary]
 
 BACK = COLOURS["back"]
 CASTLE = COLOURS["castle"]
@@ -86,7 +96,7 @@ class Game:
         count, self.count_path = tempfile.mkstemp(prefix="pelmora-frames-")
         os.write(count, bytes(8))
         os.close(count)
-        if RUNNER:
+        if RUNNER and not EMULATED:
             # What Wine makes of a path: on the drive that maps /.
             env["PELMORA_FRAME_COUNT"] = "Z:" + self.count_path.replace("/", "\\")
         else:
@@ -94,7 +104,7 @@ class Game:
             if FRAME_COUNTER:
                 env["LD_PRELOAD"] = " ".join(filter(None, [FRAME_COUNTER, env.get("LD_PRELOAD")]))
         self.output = tempfile.TemporaryFile()
-        self.process = processes.start(RUNNER + [binary or GAME], cwd=folder, env=env, stdout=self.output,
+        self.process = processes.start(command(binary or GAME, env), cwd=folder, env=env, stdout=self.output,
                                        stderr=subprocess.STDOUT)
 
     def printed(self):

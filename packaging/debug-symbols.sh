@@ -1,0 +1,42 @@
+#!/bin/sh
+# Makes pelmora-dbgsym_VERSION_ARCH.deb in Debian's own form of a package of
+# debug symbols, from the -dbgsym.ddeb CPack makes beside the .deb: the same
+# file under /usr/lib/debug/.build-id/ (where gdb looks for it), with the
+# control fields, file checksums and documentation link of Debian's dbgsym
+# packages. CPack's own lists its checksums by the path it was made in,
+# marks the symbols runnable and carries no documentation. Dated at
+# SOURCE_DATE_EPOCH, owned by root, like the .deb.
+#   debug-symbols.sh DDEB OUT.deb
+set -eu
+ddeb=$1
+out=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+root=$work/pelmora-dbgsym
+dpkg-deb -x "$ddeb" "$root"
+find "$root/usr/lib/debug" -type f -exec chmod 0644 {} +
+# The documentation is the game's own: Debian links it, and depends on the
+# very version of the game.
+mkdir -p "$root/DEBIAN" "$root/usr/share/doc"
+ln -s pelmora "$root/usr/share/doc/pelmora-dbgsym"
+(cd "$root" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$root/DEBIAN/md5sums"
+version=$(dpkg-deb -f "$ddeb" Version)
+cat >"$root/DEBIAN/control" <<FIELDS
+Package: pelmora-dbgsym
+Source: pelmora
+Version: $version
+Auto-Built-Package: debug-symbols
+Architecture: $(dpkg-deb -f "$ddeb" Architecture)
+Maintainer: $(dpkg-deb -f "$ddeb" Maintainer)
+Installed-Size: $(du -k -s --apparent-size --exclude=DEBIAN "$root" | cut -f1)
+Depends: pelmora (= $version)
+Section: debug
+Priority: optional
+Description: debug symbols for pelmora
+Build-Ids: $(dpkg-deb -f "$ddeb" Build-Ids)
+FIELDS
+chmod 0644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
+if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+  find "$root" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+fi
+dpkg-deb --root-owner-group -Zxz --build "$root" "$out" >/dev/null
