@@ -46,5 +46,7 @@ if [ "$what" != headless ]; then
     PELMORA_WINDOWS_ZIP="$top/build-windows/pelmora-$version-win64.zip" \
     PELMORA_FAILING_ALLOCATION="$top/build-windows/tests/pelmora_failing_allocation.exe" \
     PELMORA_DIALOG_TEXTS="$top/build-windows/tests/dialog_texts.exe" \
+    PELMORA_HOLD_MUTEX="$top/build-windows/tests/hold_mutex.exe" \
+    PELMORA_RUN_REGISTERED="$top/build-windows/tests/run_registered.exe" \
     within 900 "the Windows end-to-end suite" /usr/bin/python3 -m unittest -v test_windows
 fi

@@ -1,9 +1,13 @@
-// The millisecond clock and the sleep, straight from the system.
+// The millisecond clock and the sleep, straight from the system, as precise
+// whether frames run or not.
 #include <time.h>
 
 #include <cerrno>
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_system.h"
+
+void FramesRunning(bool) {}
 
 int NowMs() {
     timespec now{};

@@ -29,7 +29,12 @@ void ApplyPendingClear() {
 
 void EndDrawing() {
     // Before a back buffer is selected, drawing shows at once.
-    if (!sdl.backBufferSelected && sdl.windowSurface != nullptr) SDL_RenderPresent(sdl.renderer);
+    if (!sdl.backBufferSelected && sdl.windowSurface != nullptr) ShowFrame();
+}
+
+void ShowFrame() {
+    SDL_RenderPresent(sdl.renderer);
+    if (sdl.screenScale > 0) ShowScaledScreen();
 }
 
 int SetDrawTint(int r, int g, int b) {
@@ -54,7 +59,7 @@ int PresentFrame() {
     if (!sdl.started) return -1;
     WaitWhileInactive();
     ApplyPendingClear();
-    SDL_RenderPresent(sdl.renderer);
+    ShowFrame();
     // A GPU renderer waits for the refresh in its present (vertical sync).
     if (sdl.windowSurface != nullptr) WaitForRefreshAfterPresent();
     sdl.session.backBufferShown = true;

@@ -9,7 +9,7 @@ constexpr Uint32 INACTIVE_POLL_MS = 25;
 void ShowBackBufferAgain() {
     // The window surface still holds the last frame shown; a GPU back buffer
     // does not keep it, and the compositor or the next frame repaints there.
-    if (sdl.windowSurface != nullptr && sdl.session.backBufferShown) SDL_RenderPresent(sdl.renderer);
+    if (sdl.windowSurface != nullptr && sdl.session.backBufferShown) ShowFrame();
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& e) {
@@ -23,6 +23,8 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN: sdl.session.minimised = false; break;
         case SDL_WINDOWEVENT_EXPOSED: ShowBackBufferAgain(); break;
+        // On another display, another scale.
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: FollowDisplayScale(); break;
         default: break;
     }
 }
@@ -51,11 +53,14 @@ void HandlePendingEvents() {
 }
 
 void WaitWhileInactive() {
+    if (sdl.session.mustEnd || WindowIsActive()) return;
+    FramesRunning(false);
     while (!sdl.session.mustEnd && !WindowIsActive()) {
         SDL_WaitEventTimeout(nullptr, INACTIVE_POLL_MS);
         HandlePendingEvents();
         CheckWindowStillThere();
     }
+    if (!sdl.session.mustEnd) FramesRunning(true);
 }
 
 int PumpMessages() {

@@ -27,10 +27,12 @@ bool VideoDriverIsVisible() {
 }
 
 void ShutDownSdl() {
+    FramesRunning(false);
     ReleaseText();
     ReleaseImages();
     if (sdl.renderer != nullptr) SDL_DestroyRenderer(sdl.renderer);
     sdl.renderer = nullptr;
+    ReleaseScaledScreen();
     if (TTF_WasInit()) TTF_Quit();
     IMG_Quit();
     // SDL would wait forever for a window that no longer exists to hide;
@@ -126,6 +128,7 @@ int StartPlatform() {
     OpenDefaultFont();
 
     sdl.started = true;
+    FramesRunning(true);
     return 0;
 }
 

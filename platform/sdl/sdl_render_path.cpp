@@ -39,6 +39,10 @@ bool UseHardwareOpenGl() {
 }
 
 bool UseWindowSurface() {
+    // Where the system leaves the display's scale to the game, it draws into
+    // a screen of its own, shown scaled.
+    const int scale = GamePixelScale(sdl.window);
+    if (scale > 0) return UseScaledScreen(scale);
     const int index = RenderDriverIndex("software");
     sdl.renderer = SDL_CreateRenderer(sdl.window, index, SDL_RENDERER_SOFTWARE);
     // The surface the renderer draws into; pictures are blitted into it too.

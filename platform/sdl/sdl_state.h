@@ -90,8 +90,14 @@ struct SdlPlatform {
 
     // The software path's window surface, into which the renderer draws and
     // pictures are blitted; nullptr on a GPU renderer. It keeps the last
-    // frame shown; a GPU back buffer does not.
+    // frame shown; a GPU back buffer does not. Where the system has the game
+    // scale its screen itself, it is that screen (sdl_scaled_screen.cpp).
     SDL_Surface* windowSurface = nullptr;
+    // The game's own 640 x 480 screen and how many device pixels a side each
+    // of its pixels is shown as; nullptr and 0 where the game draws straight
+    // into its window.
+    SDL_Surface* scaledScreen = nullptr;
+    int screenScale = 0;
 
     std::vector<SdlPicture> pictures;      // owned; images point into them
     std::vector<SdlImage> images;          // handle h names images[h - 1]
@@ -115,6 +121,8 @@ bool BeginDrawing(bool coversScreen = false);
 void EndDrawing();
 // Carries out a clear that is still pending (before showing or reading back).
 void ApplyPendingClear();
+// Shows what was drawn in the window.
+void ShowFrame();
 // A colour value as drawn under the current tint.
 SDL_Color TintedColor(ColorValue color);
 
@@ -123,6 +131,14 @@ bool CreateFrameRenderer();
 // mesa_software_rasterisers.cpp: whether an OpenGL renderer's name is one
 // of Mesa's rasterisers that draw with the CPU.
 bool IsSoftwareRasteriser(const char* glRenderer);
+
+// sdl_scaled_screen.cpp: the software path over a screen of the game's own,
+// shown scaled by GamePixelScale's whole factor (a renderer for it, and the
+// window sized to it); showing it; following the scale to another display.
+bool UseScaledScreen(int scale);
+void ShowScaledScreen();
+void FollowDisplayScale();
+void ReleaseScaledScreen();
 
 // sdl_picture_decode.cpp: a picture file's pixels, or none. Only regular
 // files holding a BMP or PNG within the size bounds are decoded.

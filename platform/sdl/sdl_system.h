@@ -42,6 +42,14 @@ private:
 
 // ---- The window ------------------------------------------------------------
 
+// x11_display.cpp, win_display.cpp: how the game's 640 x 480 screen meets
+// the display's scale. 0 where the system shows the window's pixels as the
+// game draws them (X): the game draws straight into its window. Otherwise
+// the whole number of device pixels a side that each game pixel is shown as,
+// for the display the window stands on now: the game then draws into a
+// screen of its own, shown scaled at each present (sdl_scaled_screen.cpp).
+int GamePixelScale(SDL_Window* window);
+
 // x11_window_loss.cpp, win_window_loss.cpp: a window destroyed under the
 // game ends it normally.
 void EndOnLostWindow();
@@ -52,6 +60,13 @@ void EndOnHangUp();
 bool HungUp();
 
 // ---- Drawing ---------------------------------------------------------------
+
+// posix_clock.cpp, win_clock.cpp: whether frames run now, or wait while the
+// window is in the background; told at every change. Windows keeps its
+// timer at its finest period (1 ms) only while they run: frame pacing's
+// sleeps need it, a game waiting in the background does not, and a laptop's
+// battery pays for it.
+void FramesRunning(bool running);
 
 // linux_drawing_path.cpp, win_drawing_path.cpp: what the system says about
 // drawing. Whether a GPU renderer is worth trying before the software path,

@@ -26,8 +26,15 @@ bool AcquireSingleCopyLock() {
     // The installer looks for the game's own name, Local\\pelmora-single-copy.
     const std::string name = "Local\\" + sdl.singleCopyName;
     HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
-    // Without the mutex there is no way to tell; let the player play.
-    if (mutex == nullptr) return true;
+    // A mutex this copy may not open was made by a copy with more rights
+    // (run elevated, or under another session's rules): it runs all the
+    // same. Without a mutex for any other reason there is no way to tell;
+    // let the player play.
+    if (mutex == nullptr) {
+        if (GetLastError() != ERROR_ACCESS_DENIED) return true;
+        BringTheRunningCopyForward();
+        return false;
+    }
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         CloseHandle(mutex);
         BringTheRunningCopyForward();

@@ -12,6 +12,10 @@ void PrepareDisplay() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 }
 
+// X shows the window's pixels as the game draws them: a scale, where the
+// desktop has one, is the desktop's to apply.
+int GamePixelScale(SDL_Window*) { return 0; }
+
 std::string WhyNoDisplay() {
     const char* display = std::getenv("DISPLAY");
     return display == nullptr ? "DISPLAY is not set"

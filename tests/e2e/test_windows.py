@@ -17,7 +17,8 @@ import time
 import unittest
 import zipfile
 
-from harness import BLACK, CASTLE, GAME, PICTURES, RUNNER, TITLE, WHITE, GameTestCase, processes, wait_for
+from harness import (BLACK, CASTLE, GAME, PICTURES, RUNNER, TITLE, WHITE, Game, GameTestCase, Screen, XSession,
+                     is_title, processes, wait_for)
 
 # The game as built for the tests: pelmora.exe with every present counted
 # (bench/windows_present_probe.cpp linked in), by which they count frames.
@@ -365,6 +366,11 @@ def files_under(folder):
 
 
 class Installer(WindowsTestCase):
+    """The installer and the uninstaller, run as a player, a package manager
+    and the list of apps run them: the uninstaller by the very strings its
+    entry registers (run_registered.exe runs one as written and ends with
+    its status)."""
+
     def setUp(self):
         super().setUp()
         self.setup = os.environ.get("PELMORA_WINDOWS_SETUP")
@@ -374,71 +380,243 @@ class Installer(WindowsTestCase):
         self.menu = os.path.join(prefix, "drive_c", "ProgramData", "Microsoft", "Windows", "Start Menu",
                                  "Programs", "Pelmora", "Pelmora.lnk")
 
-    def run_wine(self, *args):
-        return processes.run(RUNNER + list(args), 60, "wine " + " ".join(args), env=self.x.env).returncode
+    def run_wine(self, *args, timeout=60):
+        return processes.run(RUNNER + list(args), timeout, "wine " + " ".join(args), env=self.x.env).returncode
+
+    def start_wine(self, *args):
+        """A Windows program with a window of its own, left running."""
+        process = processes.start(RUNNER + list(args), env=self.x.env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        self.addCleanup(processes.end, process)
+        return process
 
     def uninstall_key_present(self):
         key = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pelmora"
         return self.run_wine("reg", "query", key) == 0
 
-    def uninstall_and_wait_for_its_status(self, where):
-        """The uninstaller's own status: it runs from a copy aside, told where
-        the game is (_?=, which takes no quotes), as NSIS uninstallers report
-        their status."""
-        aside = tempfile.mkdtemp(prefix="pelmora-uninstall-")
-        self.addCleanup(shutil.rmtree, aside, True)
-        shutil.copy(os.path.join(self.installed, "uninstall.exe"), aside)
-        return self.run_wine(os.path.join(aside, "uninstall.exe"), "/S", "_?=" + where)
+    def registered(self, name):
+        """The uninstall command line registered under `name`, run as written."""
+        return self.run_wine(os.environ["PELMORA_RUN_REGISTERED"], name)
 
-    def test_install_and_uninstall_are_refused_while_the_game_runs(self):
-        # A folder without spaces, for the uninstaller's _?=.
-        self.installed = os.path.join(os.environ["WINEPREFIX"], "drive_c", "Pelmora")
-        self.assertEqual(self.run_wine(self.setup, "/S", "/D=C:\\Pelmora"), 0)
+    def state(self):
+        """What the installation leaves on the machine."""
+        return (files_under(self.installed), os.path.isfile(self.menu), self.uninstall_key_present())
+
+    def install(self):
+        self.assertEqual(self.run_wine(self.setup, "/S"), 0)
+        installed = self.state()
         for name in ["pelmora.exe", "VL-Gothic-Regular.ttf", "LICENSE.txt", "uninstall.exe"] + \
                 ["image/" + p for p in PICTURES]:
-            self.assertTrue(os.path.isfile(os.path.join(self.installed, name)), name)
-        self.assertTrue(os.path.isfile(self.menu), "the Start-menu entry")
-        with open(self.menu, "rb") as f:
-            self.assertIn("pelmora.exe".encode("utf-16-le"), f.read(), "the shortcut shows the program's icon")
-        self.assertTrue(self.uninstall_key_present(), "the entry in the list of installed apps")
-        installed = files_under(self.installed)
+            self.assertIn(name.replace("/", os.sep), installed[0], name)
+        self.assertTrue(installed[1], "the Start-menu entry")
+        self.assertTrue(installed[2], "the entry in the list of installed apps")
+        return installed
 
-        # The game as the Start menu starts it: in its own folder.
-        game = self.start(folder=self.installed, binary=os.path.join(self.installed, "pelmora.exe"))
-        self.wait_until(game, lambda s: s.frame_rate_shown(), 5, what="the game's frames")
-        # The installer says so, and waits for the player to close the game, or cancel.
-        setup = processes.start(RUNNER + [self.setup], env=self.x.env, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
-        said = wait_for("the installer's question", lambda: [b for b in dialogs() if "running" in " ".join(b[1])],
-                        20, every=0.3, seen=dialogs)
+    def answer_the_question(self, how):
+        """The installer's or uninstaller's "Pelmora is running" box, once it
+        shows, answered with a key."""
+        said = wait_for("the question", lambda: [b for b in dialogs() if "running" in " ".join(b[1])], 20,
+                        every=0.3, seen=dialogs)
         self.assertIn("Pelmora is running. Close the game first, then choose Retry.", said[0][1])
         self.assertIn("&Retry", said[0][1])
         self.assertIn("Cancel", said[0][1])
-        self.x.run("xdotool", "key", "Escape")
-        self.assertEqual(setup.wait(20), 2, "cancelled")
-        self.assertEqual(self.run_wine(self.setup, "/S"), 2, "an install over the running game")
-        self.assertEqual(self.uninstall_and_wait_for_its_status("C:\\Pelmora"), 2,
-                         "an uninstall under the running game")
-        self.assertEqual(files_under(self.installed), installed, "every file intact")
-        self.assertTrue(os.path.isfile(self.menu), "the Start-menu entry intact")
-        self.assertTrue(self.uninstall_key_present(), "the uninstall entry intact")
-        self.assertTrue(game.running())
+        self.x.run("xdotool", "key", how)
 
-        game.close()
-        self.assertEqual(game.wait_end(5), 0)
-        self.assertEqual(self.uninstall_and_wait_for_its_status("C:\\Pelmora"), 0)
-        self.assertFalse(os.path.exists(self.installed), "the program's folder is gone")
+    def assert_gone(self):
+        """Everything removed; the uninstaller's own file, which cannot go
+        while it runs, a moment after it ended."""
         self.assertFalse(os.path.exists(self.menu), "the Start-menu entry is gone")
         self.assertFalse(self.uninstall_key_present(), "the uninstall entry is gone")
+        self.assertIn(sorted(files_under(self.installed)), ([], ["uninstall.exe"]),
+                      "nothing but the uninstaller's own file left")
+        wait_for("the program's folder gone", lambda: not os.path.exists(self.installed), 20, every=0.2,
+                 seen=lambda: sorted(files_under(self.installed)))
+
+    def window(self, title):
+        """The installer's or uninstaller's window, its title beginning so."""
+        return wait_for("a window named %s" % title,
+                        lambda: self.x.run("xdotool", "search", "--name", "^" + title).split(), 20)[0]
+
+    def test_while_the_game_runs_nothing_is_changed_and_every_caller_hears_so(self):
+        installed = self.install()
+        with open(self.menu, "rb") as f:
+            self.assertIn("pelmora.exe".encode("utf-16-le"), f.read(), "the shortcut shows the program's icon")
+        # The game as the Start menu starts it: in its own folder.
+        game = self.start(folder=self.installed, binary=os.path.join(self.installed, "pelmora.exe"))
+        self.wait_until(game, lambda s: s.frame_rate_shown(), 5, what="the game's frames")
+
+        # The installer says so, and waits for the player to close the game, or cancel.
+        setup = self.start_wine(self.setup)
+        self.answer_the_question("Escape")
+        self.assertEqual(setup.wait(20), 2, "cancelled")
+        self.assertEqual(self.run_wine(self.setup, "/S"), 2, "an install over the running game")
+        # The uninstall strings, silent and not: the caller sees the refusal.
+        self.assertEqual(self.registered("QuietUninstallString"), 2, "a silent uninstall under the running game")
+        uninstall = processes.start(RUNNER + [os.environ["PELMORA_RUN_REGISTERED"], "UninstallString"],
+                                    env=self.x.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(processes.end, uninstall)
+        self.answer_the_question("Escape")
+        self.assertEqual(uninstall.wait(20), 2, "an uninstall under the running game, cancelled")
+        self.assertEqual(self.state(), installed, "every file, the Start-menu entry and the uninstall entry intact")
+        self.assertTrue(game.running())
+
+        # Closed, the game is removed, and the caller hears success.
+        game.close()
+        self.assertEqual(game.wait_end(5), 0)
+        self.assertEqual(self.registered("QuietUninstallString"), 0)
+        self.assert_gone()
 
     def test_the_uninstaller_run_as_the_list_of_apps_runs_it_removes_everything(self):
-        self.assertEqual(self.run_wine(self.setup, "/S"), 0)
-        self.assertTrue(os.path.isfile(os.path.join(self.installed, "uninstall.exe")))
-        self.run_wine(os.path.join(self.installed, "uninstall.exe"), "/S")
-        # It copies itself aside and finishes after it returns.
-        wait_for("the uninstaller to finish", lambda: not os.path.exists(self.installed) and not os.path.exists(
-            self.menu), 20, every=0.5, seen=lambda: sorted(files_under(self.installed)))
-        self.assertFalse(self.uninstall_key_present(), "the uninstall entry is gone")
+        self.install()
+        uninstall = processes.start(RUNNER + [os.environ["PELMORA_RUN_REGISTERED"], "UninstallString"],
+                                    env=self.x.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(processes.end, uninstall)
+        # Its confirmation, then its progress, which closes by itself.
+        window = self.window("Pelmora Uninstall")
+        self.x.activate(window)
+        self.x.run("xdotool", "key", "Return")
+        self.assertEqual(uninstall.wait(30), 0)
+        self.assert_gone()
+
+    def test_a_game_started_while_the_installer_or_uninstaller_waits_is_seen(self):
+        # The installer's first page shows; then the game starts; then Install.
+        setup = self.start_wine(self.setup)
+        window = self.window("Pelmora Setup")
+        folder = tempfile.mkdtemp(prefix="pelmora-installed-elsewhere-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        game = self.start()
+        self.wait_for_title(game)
+        self.x.activate(window)
+        self.x.run("xdotool", "key", "Return")
+        self.answer_the_question("Escape")
+        self.assertEqual(setup.wait(20), 2)
+        self.assertFalse(os.path.exists(os.path.join(self.installed, "pelmora.exe")), "nothing installed")
+        game.close()
+        self.assertEqual(game.wait_end(5), 0)
+
+        installed = self.install()
+        uninstall = processes.start(RUNNER + [os.environ["PELMORA_RUN_REGISTERED"], "UninstallString"],
+                                    env=self.x.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(processes.end, uninstall)
+        window = self.window("Pelmora Uninstall")
+        game = self.start()
+        self.wait_for_title(game)
+        self.x.activate(window)
+        self.x.run("xdotool", "key", "Return")
+        self.answer_the_question("Escape")
+        self.assertEqual(uninstall.wait(20), 2)
+        self.assertEqual(self.state(), installed, "nothing removed")
+        game.close()
+        self.assertEqual(game.wait_end(5), 0)
+
+    def test_a_copy_that_holds_the_mutex_with_more_rights_counts_as_running(self):
+        installed = self.install()
+        holder = processes.start(RUNNER + [os.environ["PELMORA_HOLD_MUTEX"]], env=self.x.env,
+                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.addCleanup(holder.stdout.close)
+        self.addCleanup(processes.end, holder)
+        self.assertEqual(holder.stdout.readline().strip(), b"holding")
+        second = processes.run(RUNNER + [self.exe], 20, "the game beside the holder", cwd=self.folder,
+                               env=self.x.env)
+        self.assertEqual(second.returncode, 255, "the game does not start")
+        self.assertEqual(self.run_wine(self.setup, "/S"), 2, "the installer refuses")
+        self.assertEqual(self.registered("QuietUninstallString"), 2, "the uninstaller refuses")
+        self.assertEqual(self.state(), installed)
+        holder.stdin.close()
+        self.assertEqual(holder.wait(10), 0)
+        self.assertEqual(self.registered("QuietUninstallString"), 0)
+        self.assert_gone()
+
+
+class FineTimer(WindowsTestCase):
+    """Windows' timer is held at 1 ms only while frames run. Wine's relay log
+    of winmm's two calls, from the shipped program, counts them."""
+
+    def calls(self, game):
+        return re.findall(r"Call winmm\.time(Begin|End)Period\(00000001\)", game.printed())
+
+    def test_the_fine_timer_is_given_back_in_the_background_and_taken_again(self):
+        self.run_wine_reg = lambda *a: processes.run(RUNNER + ["reg"] + list(a), 30, "wine reg", env=self.x.env)
+        self.run_wine_reg("add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude", "/t", "REG_SZ", "/d",
+                          "winmm.timeBeginPeriod;winmm.timeEndPeriod", "/f")
+        processes.run(["wineserver", "-w"], 30, "the registry written")
+        shipped = os.path.join(os.path.dirname(self.exe), "pelmora.exe")
+        game = self.start(binary=shipped, extra_env={"WINEDEBUG": "+relay"})
+        self.wait_for_title(game)
+        wait_for("the timer taken", lambda: self.calls(game) == ["Begin"], 5, seen=lambda: self.calls(game))
+        other = processes.start(["xmessage", "-geometry", "200x60+0+0", "elsewhere"], env=self.x.env)
+        self.addCleanup(processes.end, other)
+        elsewhere = wait_for("the other window", lambda: self.x.windows_named("xmessage"), 5)[0]
+        self.x.activate(elsewhere)
+        wait_for("the timer given back in the background", lambda: self.calls(game) == ["Begin", "End"], 5,
+                 seen=lambda: self.calls(game))
+        self.x.activate(game.window)
+        self.wait_for_title(game)
+        self.x.run("xdotool", "windowminimize", "--sync", game.window)
+        wait_for("the timer taken and given back again", lambda: self.calls(game) == ["Begin", "End"] * 2, 5,
+                 seen=lambda: self.calls(game))
+        self.x.activate(game.window)
+        self.wait_for_title(game)
+        game.close()
+        self.assertEqual(game.wait_end(5), 0)
+        self.assertEqual(self.calls(game), ["Begin", "End"] * 3, "given back at the end")
+
+
+class DisplayScale(WindowsTestCase):
+    """The program handles the display's scale itself: each game pixel a
+    square block of whole device pixels, never smoothed, the window fixed at
+    that size. Wine reports the scale set in the prefix (LogPixels)."""
+
+    def set_scale(self, dpi):
+        processes.run(RUNNER + ["reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                                "/d", str(dpi), "/f"], 30, "LogPixels set", env=self.x.env)
+        processes.run(["wineserver", "-k"], 30, "wineserver ending")
+        processes.run(["wineserver", "-w"], 30, "wineserver ending")
+
+    def test_every_game_pixel_is_a_square_block_of_whole_device_pixels(self):
+        # The prefix serves the other tests after this one: back to 100 %.
+        self.addCleanup(self.set_scale, 96)
+        # (LogPixels, the screen, the block's side): 150 % and 200 % show a
+        # pixel as 2 x 2 where the screen holds it, and as 1 x 1 where not.
+        for dpi, screen, side in ((96, "1024x768", 1), (144, "2560x1600", 2), (192, "2560x1600", 2),
+                                  (192, "1024x768", 1)):
+            with self.subTest(dpi=dpi, screen=screen):
+                self.set_scale(dpi)
+                x = XSession(size=screen)
+                self.addCleanup(x.stop)
+                game = Game(x, self.folder, binary=self.exe)
+                self.addCleanup(game.kill)
+                game.wait_for_window(self.window_timeout)
+                geometry = x.geometry(game.window)
+                self.assertEqual((geometry["Width"], geometry["Height"]), (640 * side, 480 * side))
+                hints = x.run("xprop", "-id", game.window, "WM_NORMAL_HINTS")
+                self.assertIn("minimum size: %d by %d" % (640 * side, 480 * side), hints)
+                self.assertIn("maximum size: %d by %d" % (640 * side, 480 * side), hints)
+
+                def blocks():
+                    data = x.screenshot_rgb(game.window)
+                    if len(data) != 640 * side * 480 * side * 3:
+                        return None
+                    rows = [data[y * 640 * side * 3:(y + 1) * 640 * side * 3] for y in range(480 * side)]
+                    # Every block of side x side pixels one colour, read as
+                    # one game pixel.
+                    game_rows = []
+                    for gy in range(480):
+                        band = rows[gy * side:(gy + 1) * side]
+                        line = bytearray()
+                        for gx in range(640):
+                            pixel = band[0][gx * side * 3:gx * side * 3 + 3]
+                            for row in band:
+                                if row[gx * side * 3:(gx + 1) * side * 3] != pixel * side:
+                                    return False
+                            line += pixel
+                        game_rows.append(bytes(line))
+                    screen_read = Screen(b"".join(game_rows))
+                    return screen_read if is_title(screen_read) and screen_read.frame_rate_shown() else None
+                seen = wait_for("the title in whole blocks of %d" % side, blocks, 10, every=0.3)
+                self.assertTrue(seen)
+                game.close()
+                self.assertEqual(game.wait_end(5), 0)
 
 
 if __name__ == "__main__":
