@@ -91,14 +91,19 @@ def main():
     parser.add_argument("--seconds", type=float, default=15)
     parser.add_argument("--pairs", type=int, default=3)
     parser.add_argument("--build", default=os.path.join(TOP, "build-windows"))
+    parser.add_argument("--log-pixels", type=int, default=96,
+                        help="the display's scale Wine reports (96 is 100 %%, 192 200 %%), on a screen that "
+                             "holds the game at it")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     prefix = tempfile.mkdtemp(prefix="pelmora-wine-")
     os.environ.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
     subprocess.run(["wineboot", "-i"], capture_output=True)
+    subprocess.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+                    str(args.log_pixels), "/f"], capture_output=True)
     # The desktop wineboot made has no display; let it go before a game needs one.
     subprocess.run(["wineserver", "-w"], capture_output=True)
-    x = XSession()
+    x = XSession(size="2560x1600" if args.log_pixels > 96 else "1024x768")
     results = {"title": [], "play": [], "floor": []}
     try:
         for pair in range(args.pairs):

@@ -34,7 +34,7 @@ void EndDrawing() {
 
 void ShowFrame() {
     SDL_RenderPresent(sdl.renderer);
-    if (sdl.screenScale > 0) ShowScaledScreen();
+    if (sdl.scaledScreen != nullptr) ShowScaledScreen();
 }
 
 int SetDrawTint(int r, int g, int b) {

@@ -7,6 +7,13 @@
 // little and waits for a real vertical blank, so it is taken there, where
 // the system says a GPU is worth trying (linux_drawing_path.cpp,
 // win_drawing_path.cpp).
+//
+// Where the system leaves the display's scale to the game (Windows), the
+// software path draws straight into the window while each game pixel is
+// one device pixel, and into a screen of its own, shown scaled, where the
+// display's scale makes it a larger block (sdl_scaled_screen.cpp); moved to
+// a display of another scale, the window takes its size and the path is
+// made again.
 #include <cstring>
 
 #include "platform/sdl/sdl_state.h"
@@ -39,10 +46,9 @@ bool UseHardwareOpenGl() {
 }
 
 bool UseWindowSurface() {
-    // Where the system leaves the display's scale to the game, it draws into
-    // a screen of its own, shown scaled.
-    const int scale = GamePixelScale(sdl.window);
-    if (scale > 0) return UseScaledScreen(scale);
+    sdl.screenScale = GamePixelScale(sdl.window);
+    if (sdl.screenScale > 0) SizeWindowForScale();
+    if (sdl.screenScale > 1) return UseScaledScreen();
     const int index = RenderDriverIndex("software");
     sdl.renderer = SDL_CreateRenderer(sdl.window, index, SDL_RENDERER_SOFTWARE);
     // The surface the renderer draws into; pictures are blitted into it too.
@@ -54,6 +60,7 @@ bool UseWindowSurface() {
 
 bool CreateFrameRenderer() {
     sdl.windowSurface = nullptr;
+    sdl.screenScale = 0;
     // SDL's own switch, for tests that check the pixels on each path.
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (asked != nullptr && asked[0] != '\0') {
@@ -67,4 +74,17 @@ bool CreateFrameRenderer() {
     // any renderer that draws there will do.
     sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_PRESENTVSYNC);
     return sdl.renderer != nullptr;
+}
+
+void FollowDisplayScale() {
+    if (sdl.screenScale == 0 || GamePixelScale(sdl.window) == sdl.screenScale) return;
+    // The text's textures belong to the renderer that goes; they are made
+    // again as the next frame asks for them.
+    ReleaseText();
+    SDL_DestroyRenderer(sdl.renderer);
+    sdl.renderer = nullptr;
+    ReleaseScaledScreen();
+    sdl.windowSurface = nullptr;
+    // Without a way to draw, the game ends as on a lost window.
+    if (!UseWindowSurface()) sdl.session.mustEnd = true;
 }

@@ -93,11 +93,12 @@ struct SdlPlatform {
     // frame shown; a GPU back buffer does not. Where the system has the game
     // scale its screen itself, it is that screen (sdl_scaled_screen.cpp).
     SDL_Surface* windowSurface = nullptr;
-    // The game's own 640 x 480 screen and how many device pixels a side each
-    // of its pixels is shown as; nullptr and 0 where the game draws straight
-    // into its window.
-    SDL_Surface* scaledScreen = nullptr;
+    // How many device pixels a side each game pixel is shown as, as the
+    // system's GamePixelScale says; 0 where the system leaves the scale to
+    // the desktop. Above 1, the game's own 640 x 480 screen, shown scaled;
+    // nullptr otherwise.
     int screenScale = 0;
+    SDL_Surface* scaledScreen = nullptr;
 
     std::vector<SdlPicture> pictures;      // owned; images point into them
     std::vector<SdlImage> images;          // handle h names images[h - 1]
@@ -132,12 +133,16 @@ bool CreateFrameRenderer();
 // of Mesa's rasterisers that draw with the CPU.
 bool IsSoftwareRasteriser(const char* glRenderer);
 
-// sdl_scaled_screen.cpp: the software path over a screen of the game's own,
-// shown scaled by GamePixelScale's whole factor (a renderer for it, and the
-// window sized to it); showing it; following the scale to another display.
-bool UseScaledScreen(int scale);
-void ShowScaledScreen();
+// sdl_render_path.cpp: the window sized again and the drawing path made
+// again where a move to another display changed the scale.
 void FollowDisplayScale();
+
+// sdl_scaled_screen.cpp: the window sized to the scale (sdl.screenScale);
+// the software path over a screen of the game's own, shown scaled; showing
+// it.
+void SizeWindowForScale();
+bool UseScaledScreen();
+void ShowScaledScreen();
 void ReleaseScaledScreen();
 
 // sdl_picture_decode.cpp: a picture file's pixels, or none. Only regular

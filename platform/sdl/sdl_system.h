@@ -44,11 +44,14 @@ private:
 
 // x11_display.cpp, win_display.cpp: how the game's 640 x 480 screen meets
 // the display's scale. 0 where the system shows the window's pixels as the
-// game draws them (X): the game draws straight into its window. Otherwise
-// the whole number of device pixels a side that each game pixel is shown as,
-// for the display the window stands on now: the game then draws into a
-// screen of its own, shown scaled at each present (sdl_scaled_screen.cpp).
+// game draws them and scales them itself, if at all (X). Otherwise the whole
+// number of device pixels a side that each game pixel is shown as, for the
+// display the window stands on now (sdl_render_path.cpp).
 int GamePixelScale(SDL_Window* window);
+// Shows the 640 x 480 screen in the window with each pixel a block of
+// scale x scale device pixels, by the system's own nearest-pixel stretch;
+// false where the system has none (SDL's own is used then).
+bool ShowScreenStretched(SDL_Window* window, SDL_Surface* screen, int scale);
 
 // x11_window_loss.cpp, win_window_loss.cpp: a window destroyed under the
 // game ends it normally.

@@ -10,6 +10,10 @@
 // pixel as 2 x 2), so the window stands about as large beside other windows
 // as Windows would have made it; but never larger than the monitor's work
 // area holds, frame and all, so that the whole game is always on the screen.
+#include <windows.h>
+
+#include <SDL_syswm.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -38,4 +42,29 @@ int GamePixelScale(SDL_Window* window) {
         }
     }
     return scale;
+}
+
+// GDI's stretch with COLORONCOLOR takes the nearest pixel and blends
+// nothing; it is many times quicker than SDL's own scaled blit.
+bool ShowScreenStretched(SDL_Window* window, SDL_Surface* screen, int scale) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WINDOWS ||
+        screen->format->BytesPerPixel != 4) {
+        return false;
+    }
+    BITMAPINFO bitmap{};
+    bitmap.bmiHeader.biSize = sizeof bitmap.bmiHeader;
+    bitmap.bmiHeader.biWidth = screen->w;
+    bitmap.bmiHeader.biHeight = -screen->h;  // top row first
+    bitmap.bmiHeader.biPlanes = 1;
+    bitmap.bmiHeader.biBitCount = 32;
+    bitmap.bmiHeader.biCompression = BI_RGB;
+    HDC dc = GetDC(info.info.win.window);
+    if (dc == nullptr) return false;
+    SetStretchBltMode(dc, COLORONCOLOR);
+    const int shown = StretchDIBits(dc, 0, 0, screen->w * scale, screen->h * scale, 0, 0, screen->w,
+                                    screen->h, screen->pixels, &bitmap, DIB_RGB_COLORS, SRCCOPY);
+    ReleaseDC(info.info.win.window, dc);
+    return shown != 0;
 }

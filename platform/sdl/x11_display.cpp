@@ -15,6 +15,7 @@ void PrepareDisplay() {
 // X shows the window's pixels as the game draws them: a scale, where the
 // desktop has one, is the desktop's to apply.
 int GamePixelScale(SDL_Window*) { return 0; }
+bool ShowScreenStretched(SDL_Window*, SDL_Surface*, int) { return false; }
 
 std::string WhyNoDisplay() {
     const char* display = std::getenv("DISPLAY");
