@@ -1,10 +1,11 @@
 // Measures the browser's version side by side with a floor page, in one
 // run: the size of what a player downloads, navigation to the first frame
-// shown, CPU of all the browser's processes per second of play, frame
-// intervals and the frame rate the game shows. The floor page is a bare
-// canvas that fetches and draws the three pictures the title shows, then
-// draws the background each animation frame.
-//   node bench/web_perf.mjs [--seconds 15] [--pairs 3] [--loads 15]
+// shown (cached, and cold over emulated links, against what each link
+// allows for the same bytes), CPU of all the browser's processes per second
+// of play, frame intervals and the frame rate the game shows. The floor
+// page is a bare canvas that fetches and draws the three pictures the title
+// shows, then draws the background each animation frame.
+//   node bench/web_perf.mjs [--seconds 15] [--pairs 3] [--loads 15] [--cold 5]
 //   (after ./tools/web-tests.sh, which installs and builds what it needs)
 import {readFileSync, readdirSync} from 'node:fs';
 import {join} from 'node:path';
@@ -15,8 +16,10 @@ import {PRESENT_PROBE, SITE, launchBrowser, serveSite, sleep} from '../tools/web
 
 const {values: options} = parseArgs({options: {
   seconds: {type: 'string', default: '15'}, pairs: {type: 'string', default: '3'}, loads: {type: 'string', default: '15'},
+  cold: {type: 'string', default: '5'},
 }});
 const seconds = Number(options.seconds), pairs = Number(options.pairs), loads = Number(options.loads);
+const coldLoads = Number(options.cold);
 
 function descendants(root) {
   const children = new Map();
@@ -162,6 +165,50 @@ async function firstFrames(browser, url) {
 
 const median = values => [...values].sort((a, b) => a - b)[values.length >> 1];
 
+// The links a player may be on: Chromium's network emulation, bandwidth in
+// bytes a second and latency in ms added to every request.
+const LINKS = [
+  {name: '10 Mbit/s, 40 ms', bytesPerSecond: 10e6 / 8, latency: 40},
+  {name: '1.6 Mbit/s, 150 ms', bytesPerSecond: 1.6e6 / 8, latency: 150},
+];
+// The round trips the page needs before its first frame: the page itself,
+// then everything it names at once (the game's code, the font strike and
+// the pictures, all preloaded).
+const ROUND_TRIPS = 2;
+
+// Cold loads over a link (the cache off, a new tab each): navigation to the
+// first frame shown, the bytes on the wire before it (headers and all, from
+// the page's own resource timing), and the link's own limit for those bytes:
+// their size over the bandwidth, plus the round trips.
+async function coldFirstFrames(browser, url, link) {
+  const times = [], bytes = [];
+  for (let i = 0; i < coldLoads; ++i) {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(PRESENT_PROBE);
+    await page.setCacheEnabled(false);
+    const cdp = await page.target().createCDPSession();
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', {
+      offline: false, latency: link.latency, downloadThroughput: link.bytesPerSecond,
+      uploadThroughput: link.bytesPerSecond,
+    });
+    await page.bringToFront();
+    await page.goto(url, {waitUntil: 'load', timeout: 120000});
+    await page.waitForFunction(() => window.presents.length > 0, {timeout: 120000});
+    const [first, fetched] = await page.evaluate(() => {
+      const at = window.presents[0];
+      const sizes = performance.getEntries().filter(e => e.transferSize !== undefined && e.responseEnd <= at);
+      return [at, sizes.reduce((sum, e) => sum + e.transferSize, 0)];
+    });
+    times.push(first);
+    bytes.push(fetched);
+    await page.close();
+  }
+  const sent = median(bytes);
+  const limit = 1000 * sent / link.bytesPerSecond + ROUND_TRIPS * link.latency;
+  return {link: link.name, first: median(times), spread: times, bytes: sent, limit};
+}
+
 // The floor page: it fetches the three pictures the title shows, draws them,
 // and then draws the background each animation frame, as the game draws its
 // field.
@@ -182,6 +229,8 @@ Promise.all(['back.bmp', 'castle.bmp', 'title.bmp'].map(picture)).then(([back, c
 
 const ours = Object.fromEntries(readdirSync(join(SITE, 'image')).map(n => [n, readFileSync(join(SITE, 'image', n))]));
 const site = await serveSite(ours, {'floor.html': floorPage}, {cache: true});
+// As a static host that compresses nothing serves it.
+const coldSite = await serveSite(ours);
 const browser = await launchBrowser();
 try {
   const strike = await loadStrike(browser, site.url);
@@ -195,6 +244,8 @@ try {
     }
   }
   const first = await firstFrames(browser, site.url);
+  const cold = [];
+  for (const link of LINKS) cold.push(await coldFirstFrames(browser, coldSite.url, link));
   const size = name => {
     const bytes = readFileSync(join(SITE, name));
     return [bytes.length, gzipSync(bytes, {level: 9}).length];
@@ -219,8 +270,16 @@ try {
         `${(first.game / first.floor).toFixed(2)} times the floor's.`,
     `  game: ${first.spread.game.map(t => t.toFixed(0)).join(' ')}`,
     `  floor: ${first.spread.floor.map(t => t.toFixed(0)).join(' ')}`,
+    '', `Cold loads (cache off, median of ${coldLoads} each; limit: the bytes over the bandwidth, plus ` +
+        `${ROUND_TRIPS} round trips):`,
+    '| link | bytes before the first frame | first frame, ms | the link\'s limit, ms | against the limit |',
+    '|---|---|---|---|---|',
+    ...cold.map(c => `| ${c.link} | ${c.bytes} | ${c.first.toFixed(0)} | ${c.limit.toFixed(0)} | ` +
+                     `${(c.first / c.limit).toFixed(2)} |`),
+    ...cold.map(c => `  ${c.link}: ${c.spread.map(t => t.toFixed(0)).join(' ')}`),
   ].join('\n'));
 } finally {
   await browser.close();
   site.close();
+  coldSite.close();
 }
