@@ -1,6 +1,7 @@
 #!/bin/sh
 # Makes every package of a release from the commit that is checked out, into
-# dist/: the source tarball, the Debian package and the Linux tarball, the
+# dist/: the source tarball, the Debian packages for amd64 and arm64 (each
+# with its -dbgsym package of debug symbols) and the Linux tarball, the
 # Windows zip and installer, the site's zip, a build-information file naming
 # what made them, and SHA256SUMS over them all. Every package is built in a
 # build folder made empty first. The same commit gives the same bytes,
@@ -59,8 +60,10 @@ refuse_changes() {
 
 # The version of each Debian package that decides the packages' bytes (the
 # ones installed; the build-information file names them).
-TOOLS="gcc-12 g++-12 binutils libc6-dev cmake ninja-build pkg-config dpkg-dev python3 python3-pil
+TOOLS="gcc-12 g++-12 binutils libc6-dev cmake ninja-build pkg-config dpkg-dev gzip python3 python3-pil
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev
+  gcc-12-aarch64-linux-gnu g++-12-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user libc6-dev:arm64
+  libsdl2-dev:arm64 libsdl2-image-dev:arm64 libsdl2-ttf-dev:arm64 libfontconfig-dev:arm64 libx11-dev:arm64
   emscripten binaryen nodejs libstb-dev fonts-vlgothic
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   mingw-w64-common libz-mingw-w64-dev nsis"
@@ -134,17 +137,30 @@ refuse_changes
 ./tools/install-deps.sh test
 # Every package from an empty build folder: nothing left from an earlier
 # build (a picture since removed, say) can ship.
-rm -rf dist build-release build-web build-windows
+rm -rf dist build-release build-release-arm64 build-web build-windows
 mkdir -p dist
 
 # The source, as the commit holds it.
 git archive --format=tar.gz --prefix="pelmora-$version/" -o "dist/pelmora-$version.tar.gz" HEAD
 
-# Linux: the Debian package and the tarball of the same.
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_TESTS=OFF >/dev/null
+# Linux: the Debian packages, for this machine (amd64) and, cross-built, for
+# arm64, each with its debug symbols apart in a -dbgsym package of Debian's
+# form (packaging/debug-symbols.sh), and the tarball of the same for amd64. Optimised
+# as Debian builds, with debug information for the -dbgsym packages.
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_TESTS=OFF >/dev/null
 cmake --build build-release
 (cd build-release && cpack -G "DEB;TGZ" >/dev/null)
-cp build-release/pelmora_"$version"_amd64.deb "build-release/pelmora-$version-x86_64.tar.gz" dist/
+cmake -S . -B build-release-arm64 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_TESTS=OFF \
+  -DCMAKE_TOOLCHAIN_FILE=tools/linux/aarch64-linux-gnu.cmake >/dev/null
+cmake --build build-release-arm64
+(cd build-release-arm64 && cpack -G DEB >/dev/null)
+for arch in amd64 arm64; do
+  built=build-release
+  [ "$arch" = amd64 ] || built=build-release-arm64
+  cp "$built/pelmora_${version}_$arch.deb" dist/
+  ./packaging/debug-symbols.sh "$built/pelmora-dbgsym_${version}_$arch.ddeb" "dist/pelmora-dbgsym_${version}_$arch.deb"
+done
+cp "build-release/pelmora-$version-x86_64.tar.gz" dist/
 
 # The browser's site and Windows: the scripts that build them for play.
 ./tools/web.sh --build

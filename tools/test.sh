@@ -3,15 +3,15 @@
 # rounds of stages that run side by side:
 #  1. what keeps the processors busy, and no test waits on the clock: every
 #     build (the desktop's with warnings as errors, the browser's, the
-#     Windows one), the desktop's headless suite, the same under the
-#     sanitizers with a minute of fuzzing, Windows' headless suite under
-#     Wine, and the site and the Windows packages built a second time from
-#     a copy of the tree elsewhere, to be compared byte for byte with the
-#     first;
-#  2. what plays in real time, and leaves the processors mostly idle: the
-#     real game end to end in private X servers and installing it, the
-#     browser's version in headless Chromium, and the Windows build under
-#     Wine.
+#     Windows one, the arm64 one), the desktop's headless suite, the same
+#     under the sanitizers with a minute of fuzzing, Windows' headless suite
+#     under Wine, arm64's under QEMU, and the site and the Windows packages
+#     built a second time from a copy of the tree elsewhere, to be compared
+#     byte for byte with the first;
+#  2. what plays in real time: the real game end to end in private X
+#     servers and installing it, the browser's version in headless
+#     Chromium, the Windows build under Wine, and the arm64 build under
+#     QEMU.
 # Each stage's output is kept in build-logs/ and shown when it ends; one
 # still running says what it was last doing once a minute. Each stage runs
 # in a process group of its own, with a deadline: past it, or on Ctrl-C, or
@@ -128,13 +128,15 @@ stage sanitizers 25 ./tools/sanitizer-tests.sh 60
 stage web-build 25 ./tools/web-tests.sh build
 stage windows-headless 30 ./tools/windows-tests.sh headless
 stage built-again 30 ./tools/release.sh --rebuild build-again
-watch --fail-fast desktop-headless sanitizers web-build windows-headless built-again
+stage arm64-headless 30 ./tools/arm64-tests.sh headless
+watch --fail-fast desktop-headless sanitizers web-build windows-headless built-again arm64-headless
 [ -z "$failed" ] || { echo "Failed:$failed" >&2; exit 1; }
 timeout 300 ./tools/release.sh --compare build-again
 
 stage desktop-e2e 20 ./tools/desktop-tests.sh e2e
 stage web-play 20 ./tools/web-tests.sh play
 stage windows-e2e 20 ./tools/windows-tests.sh e2e
-watch desktop-e2e web-play windows-e2e
+stage arm64-e2e 25 ./tools/arm64-tests.sh e2e
+watch desktop-e2e web-play windows-e2e arm64-e2e
 [ -z "$failed" ] || { echo "Failed:$failed" >&2; exit 1; }
 echo "All tests passed in $(($(date +%s) - began)) s."
