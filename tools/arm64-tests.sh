@@ -23,5 +23,15 @@ if [ "$what" != e2e ]; then
   ctest --output-on-failure --timeout 600 -j"$(nproc)" -L headless
 fi
 if [ "$what" != headless ]; then
-  ctest --output-on-failure --timeout 600 -L 'e2e|install'
+  # As on a machine of its own, where namespaces can be made: in a network
+  # namespace of its own, the arm64 game's one-copy lock (an abstract
+  # socket, which belongs to a network namespace) never meets the desktop
+  # game's, whose suite the test command runs beside this one.
+  alone=""
+  if unshare --net true 2>/dev/null; then
+    alone="unshare --net"
+  elif unshare --user --map-root-user --net true 2>/dev/null; then
+    alone="unshare --user --map-root-user --net"
+  fi
+  $alone ctest --output-on-failure --timeout 600 -L 'e2e|install'
 fi

@@ -133,10 +133,18 @@ watch --fail-fast desktop-headless sanitizers web-build windows-headless built-a
 [ -z "$failed" ] || { echo "Failed:$failed" >&2; exit 1; }
 timeout 300 ./tools/release.sh --compare build-again
 
-stage desktop-e2e 20 ./tools/desktop-tests.sh e2e
 stage web-play 20 ./tools/web-tests.sh play
 stage windows-e2e 20 ./tools/windows-tests.sh e2e
-stage arm64-e2e 25 ./tools/arm64-tests.sh e2e
-watch desktop-e2e web-play windows-e2e arm64-e2e
+# Only one copy of the game runs per user: the arm64 game's suite runs beside
+# the desktop's only in a network namespace of its own (arm64-tests.sh),
+# and after it where none can be made.
+if unshare --net true 2>/dev/null || unshare --user --map-root-user --net true 2>/dev/null; then
+  stage desktop-e2e 20 ./tools/desktop-tests.sh e2e
+  stage arm64-e2e 25 ./tools/arm64-tests.sh e2e
+  watch desktop-e2e web-play windows-e2e arm64-e2e
+else
+  stage linux-e2e 40 sh -c './tools/desktop-tests.sh e2e && ./tools/arm64-tests.sh e2e'
+  watch linux-e2e web-play windows-e2e
+fi
 [ -z "$failed" ] || { echo "Failed:$failed" >&2; exit 1; }
 echo "All tests passed in $(($(date +%s) - began)) s."

@@ -35,11 +35,6 @@ bool WindowIsActive() { return sdl.session.focused && !sdl.session.minimised; }
 
 void HandlePendingEvents() {
     if (HungUp()) sdl.session.mustEnd = true;
-    // The player started the game again while it runs: show them this one.
-    if (AnotherCopyKnocked()) {
-        if (sdl.session.minimised) SDL_RestoreWindow(sdl.window);
-        SDL_RaiseWindow(sdl.window);
-    }
     // One pump a call: SDL_PollEvent would pump again for every event taken.
     SDL_PumpEvents();
     SDL_Event e;
@@ -49,6 +44,13 @@ void HandlePendingEvents() {
         } else if (e.type == SDL_WINDOWEVENT) {
             HandleWindowEvent(e.window);
         }
+    }
+    // The player started the game again while it runs: show them this one.
+    // Asked after the window's events, so that a window minimised a moment
+    // ago is known to be and is restored, not only raised.
+    if (AnotherCopyKnocked()) {
+        if (sdl.session.minimised) SDL_RestoreWindow(sdl.window);
+        SDL_RaiseWindow(sdl.window);
     }
 }
 

@@ -189,7 +189,9 @@ class SecondCopy(GameTestCase):
         first.close()
         self.assertEqual(first.wait_end(), 0)
 
-    @unittest.skipUnless(os.geteuid() == 0, "needs root to act as another user")
+    @unittest.skipUnless(os.geteuid() == 0 and subprocess.run(
+        [sys.executable, "-c", "import os; os.setgid(65534); os.setuid(65534)"]).returncode == 0,
+        "needs the rights to act as another user")
     def test_a_lock_held_by_another_user_does_not_keep_the_player_out(self):
         # Another user's process takes the name of this user's lock first.
         squatter = processes.start([sys.executable, "-c", SQUATTER, "pelmora-single-copy-%d" % os.getuid()],

@@ -203,8 +203,9 @@ class Resources(unittest.TestCase):
                               ("10 and 11", "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a")):
             self.assertIn('<supportedOS Id="{%s}"/>' % guid, manifest, "Windows " + windows)
         self.assertIn("<dpiAware", manifest)
-        self.assertRegex(manifest, r"<dpiAware [^>]*>false</dpiAware>")
-        self.assertRegex(manifest, r"<dpiAwareness [^>]*>unaware</dpiAwareness>")
+        # Aware of the display's scale on each monitor: it scales itself.
+        self.assertRegex(manifest, r"<dpiAware [^>]*>true/pm</dpiAware>")
+        self.assertRegex(manifest, r"<dpiAwareness [^>]*>PerMonitorV2, PerMonitor</dpiAwareness>")
         self.assertRegex(manifest, r'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"')
         self.assertIn('level="asInvoker"', manifest)
 
