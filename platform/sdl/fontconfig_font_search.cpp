@@ -5,6 +5,12 @@
 #include <pthread.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
 #include "platform/sdl/sdl_system.h"
 
 namespace {
@@ -98,8 +104,34 @@ bool CachesAreCurrent(FcConfig* config, const FcChar8* folder) {
     return current;
 }
 
+// Every file below a font folder, added one by one in the order of their
+// names, as fontconfig reads a folder. Given the folder itself, fontconfig
+// would try to write the folder's cache and, with no cache folder to write
+// to, print an error for every folder on every start (seen on a Debian
+// machine whose caches a font package had left out of date).
+void AddFontFilesBelow(FcConfig* config, const FcChar8* folder) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    try {
+        std::error_code error;
+        fs::recursive_directory_iterator entry(reinterpret_cast<const char*>(folder),
+                                               fs::directory_options::skip_permission_denied, error);
+        for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+            std::error_code notAFile;
+            if (entry->is_regular_file(notAFile)) files.push_back(entry->path().string());
+        }
+    } catch (const std::bad_alloc&) {
+        // This runs on the font search's own thread: out of memory, the
+        // files listed so far are all it reads.
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::string& file : files) {
+        FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str()));
+    }
+}
+
 // The system's fonts and rules, read through its caches where they are all
-// current; otherwise the font folders alone, read with no cache folder at
+// current; otherwise the font files alone, read with no cache folder at
 // all, which is slower but leaves fontconfig nowhere to write.
 FcConfig* LoadFontsWithoutWriting() {
     FcConfig* config = FcConfigCreate();
@@ -123,7 +155,7 @@ FcConfig* LoadFontsWithoutWriting() {
     FcConfig* uncached = FcConfigCreate();
     folders = FcConfigGetFontDirs(config);
     for (const FcChar8* folder; uncached != nullptr && (folder = FcStrListNext(folders)) != nullptr;) {
-        FcConfigAppFontAddDir(uncached, folder);
+        AddFontFilesBelow(uncached, folder);
     }
     FcStrListDone(folders);
     FcConfigDestroy(config);

@@ -1,11 +1,14 @@
 // Finding the default font through fontconfig: without a helper thread,
 // without a Japanese font, and without writing a file.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "tests/platform/platform_fixture.h"
@@ -61,19 +64,19 @@ TEST_F(FontSearchTest, TheFontSearchFallsBackToAnyFixedPitchFontAndWritesNothing
         {"Japanese and plain, no caches",
          {"opentype/ipafont-gothic/ipag.ttf", "truetype/dejavu/DejaVuSansMono.ttf"},
          Caches::Missing,
-         "ipag.ttf"},
+         "ipafont-gothic/ipag.ttf"},
         {"Japanese and plain, stale caches",
          {"opentype/ipafont-gothic/ipag.ttf", "truetype/dejavu/DejaVuSansMono.ttf"},
          Caches::Stale,
-         "ipag.ttf"},
+         "ipafont-gothic/ipag.ttf"},
         {"Japanese and plain, current caches",
          {"opentype/ipafont-gothic/ipag.ttf"},
          Caches::Current,
-         "ipag.ttf"},
+         "ipafont-gothic/ipag.ttf"},
         {"no Japanese, one fixed-pitch font",
          {"truetype/dejavu/DejaVuSans.ttf", "truetype/dejavu/DejaVuSansMono.ttf"},
          Caches::Missing,
-         "DejaVuSansMono.ttf"},
+         "dejavu/DejaVuSansMono.ttf"},
         {"proportional fonts only", {"truetype/dejavu/DejaVuSans.ttf"}, Caches::Stale, nullptr},
     };
     const char* const savedConfig = getenv("FONTCONFIG_FILE");
@@ -84,9 +87,12 @@ TEST_F(FontSearchTest, TheFontSearchFallsBackToAnyFixedPitchFontAndWritesNothing
         for (const char* folder : {"/fonts", "/system-cache", "/home"}) {
             std::filesystem::create_directories(machine + folder);
         }
+        // Each in a folder of its own below the fonts' folder, as a system
+        // keeps them.
         for (const std::string& font : c.fonts) {
-            const std::string name = font.substr(font.rfind('/') + 1);
-            std::filesystem::copy_file("/usr/share/fonts/" + font, machine + "/fonts/" + name);
+            const std::string below = font.substr(font.find('/') + 1);
+            std::filesystem::create_directories(machine + "/fonts/" + below.substr(0, below.find('/')));
+            std::filesystem::copy_file("/usr/share/fonts/" + font, machine + "/fonts/" + below);
         }
         std::ofstream(machine + "/fonts.conf")
             << "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" << machine << "/fonts</dir>\n  <cachedir>"
@@ -106,8 +112,22 @@ TEST_F(FontSearchTest, TheFontSearchFallsBackToAnyFixedPitchFontAndWritesNothing
         }
         const auto before = FilesBelow(machine);
 
+        // What the search prints, from fontconfig too, into a file of its own.
+        const std::string printed = machine + ".printed";
+        fflush(stderr);
+        const int savedStderr = dup(STDERR_FILENO);
+        const int printedTo = open(printed.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(printedTo, STDERR_FILENO);
         StartFontSearch();
         const FontFile* font = WaitForFontSearch();
+        fflush(stderr);
+        dup2(savedStderr, STDERR_FILENO);
+        close(savedStderr);
+        close(printedTo);
+        std::ifstream printedFile(printed);
+        const std::string said((std::istreambuf_iterator<char>(printedFile)),
+                               std::istreambuf_iterator<char>());
+        EXPECT_EQ(said, "") << c.what << ": the search printed";
 
         if (c.found == nullptr) {
             EXPECT_EQ(font, nullptr) << c.what;
