@@ -14,6 +14,10 @@ import time
 import processes
 
 
+class WindowGone(Exception):
+    """A window that is no longer there."""
+
+
 class XSession:
     """An X server of its own, on a display it chose itself, with a window
     manager. Everything it starts ends with it, or with its starter."""
@@ -125,13 +129,31 @@ class XSession:
         for k in reversed(names):
             self.run("xdotool", "keyup", k)
 
+    def exists(self, window):
+        return subprocess.run(["xwininfo", "-id", window], env=self.env, capture_output=True,
+                              timeout=30).returncode == 0
+
+    def import_window(self, window, output):
+        """What ImageMagick's import reads of a window. Given a window that
+        is gone, import waits for a click on another one for good: a window
+        that a program has made again since (SDL's OpenGL renderer does) is
+        said at once, as WindowGone."""
+        if not self.exists(window):
+            raise WindowGone(window)
+        try:
+            return subprocess.run(["import", "-window", window, "-depth", "8", output], env=self.env,
+                                  capture_output=True, check=True, timeout=30).stdout
+        except subprocess.TimeoutExpired:
+            if not self.exists(window):
+                raise WindowGone(window)
+            raise
+
     def screenshot_rgb(self, window):
         """The window's pixels as 8-bit RGB, row by row."""
-        return subprocess.run(["import", "-window", window, "-depth", "8", "rgb:-"], env=self.env,
-                              capture_output=True, check=True, timeout=30).stdout
+        return self.import_window(window, "rgb:-")
 
     def save_png(self, window, path):
-        subprocess.run(["import", "-window", window, "PNG24:" + path], env=self.env, check=True, timeout=30)
+        self.import_window(window, "PNG24:" + path)
 
     def close(self, name):
         """Asks the window manager to close the window, as its close button does."""

@@ -24,7 +24,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "fixture"))
 from cpu_sampling import cpu_seconds  # noqa: E402
 from fixture import COLOURS, PICTURES, write_pictures  # noqa: E402,F401
 import processes  # noqa: E402
-from xsession import XSession  # noqa: E402
+from xsession import WindowGone, XSession  # noqa: E402
 
 GAME = os.environ.get("PELMORA_BINARY", "")
 # What runs the game, if anything does: "wine" for the Windows build,
@@ -124,7 +124,15 @@ class Game:
         """The window's pixels, and between which moments (time.monotonic())
         they were read."""
         began = time.monotonic()
-        screen = Screen(self.x.screenshot_rgb(self.window))
+        try:
+            data = self.x.screenshot_rgb(self.window)
+        except WindowGone:
+            # Made again since it was found (SDL's OpenGL renderer does so
+            # when it cannot draw there): the one there now.
+            self.wait_for_window()
+            began = time.monotonic()
+            data = self.x.screenshot_rgb(self.window)
+        screen = Screen(data)
         screen.read_between = (began, time.monotonic())
         return screen
 
