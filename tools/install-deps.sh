@@ -80,3 +80,10 @@ esac
 $run apt-get update -q
 # shellcheck disable=SC2086
 $run env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+# A font package set up after fontconfig in the same run can leave the
+# system's font caches out of date (seen on a fresh Debian 12 with
+# fonts-urw-base35); the game then reads every font file at each start,
+# and under QEMU the arm64 tests missed a deadline now and then.
+if command -v fc-cache >/dev/null 2>&1; then
+  $run fc-cache -s || true
+fi
