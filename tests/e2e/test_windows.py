@@ -5,6 +5,7 @@ it); PELMORA_RUNNER is "wine". The rules are tested natively; these tests
 cover what can break on the way to Windows.
 """
 
+import collections
 import filecmp
 import hashlib
 import os
@@ -256,15 +257,21 @@ class Resources(unittest.TestCase):
                 self.assertEqual(mode, 0o100755 if e.filename.endswith(".exe") else 0o100644, e.filename)
 
 
+Box = collections.namedtuple("Box", "caption texts foreground")
+
+
 def dialogs():
-    """What every dialog box on Wine's desktop says: (caption, [texts])."""
+    """Every dialog box on Wine's desktop: its caption, what it says, and
+    whether keys go to it."""
     out = processes.run(RUNNER + [os.environ["PELMORA_DIALOG_TEXTS"]], 30, "reading the dialog boxes").stdout
     boxes = []
     for line in out.decode("utf-8", "replace").splitlines():
         if line.startswith("caption: "):
-            boxes.append((line[len("caption: "):], []))
+            boxes.append(Box(line[len("caption: "):], [], False))
+        elif line == "foreground" and boxes:
+            boxes[-1] = boxes[-1]._replace(foreground=True)
         elif line.startswith("text: ") and boxes:
-            boxes[-1][1].append(line[len("text: "):])
+            boxes[-1].texts.append(line[len("text: "):])
     return boxes
 
 
@@ -279,13 +286,18 @@ class ErrorBox(WindowsTestCase):
         # box shows, as no frame runs once it does.
         self.x.run("xdotool", "keydown", "z")
         try:
-            boxes = wait_for("the error box", lambda: [b for b in dialogs() if b[0] == "エラー"], 10, every=0.3,
-                             seen=dialogs)
+            wait_for("the error box", lambda: [b for b in dialogs() if b.caption == "エラー"], 10, every=0.3,
+                     seen=dialogs)
         finally:
             self.x.run("xdotool", "keyup", "z")
+        # Windows lists the box a moment before it has the keys.
+        wait_for("the error box, with the keys",
+                 lambda: [b for b in dialogs() if b.caption == "エラー" and b.foreground], 10, every=0.3,
+                 seen=dialogs)
+        boxes = [b for b in dialogs() if b.caption == "エラー"]
         self.assertEqual(len(boxes), 1)
-        self.assertIn("何らかのエラー", boxes[0][1])
-        self.assertIn("OK", boxes[0][1])
+        self.assertIn("何らかのエラー", boxes[0].texts)
+        self.assertIn("OK", boxes[0].texts)
         self.assertTrue(game.running(), "the program waits for the box")
         self.x.run("xdotool", "key", "Return")
         self.assertEqual(game.wait_end(5), 0)
@@ -414,14 +426,25 @@ class Installer(WindowsTestCase):
         return installed
 
     def answer_the_question(self, how):
-        """The installer's or uninstaller's "Pelmora is running" box, once it
-        shows, answered with a key."""
-        said = wait_for("the question", lambda: [b for b in dialogs() if "running" in " ".join(b[1])], 20,
+        """The installer's or uninstaller's "Pelmora is running" box, once
+        keys go to it, answered with a key. Windows lists the box a moment
+        before it has the keys; a key pressed in that moment is lost on the
+        window it stands over."""
+        said = wait_for("the question, with the keys",
+                        lambda: [b for b in dialogs() if "running" in " ".join(b.texts) and b.foreground], 20,
                         every=0.3, seen=dialogs)
-        self.assertIn("Pelmora is running. Close the game first, then choose Retry.", said[0][1])
-        self.assertIn("&Retry", said[0][1])
-        self.assertIn("Cancel", said[0][1])
+        self.assertIn("Pelmora is running. Close the game first, then choose Retry.", said[0].texts)
+        self.assertIn("&Retry", said[0].texts)
+        self.assertIn("Cancel", said[0].texts)
         self.x.run("xdotool", "key", how)
+
+    def status_of(self, process, what, seconds=20):
+        """The exit status of an installer or uninstaller that was answered;
+        one still running past the deadline says what boxes it shows."""
+        try:
+            return process.wait(seconds)
+        except subprocess.TimeoutExpired:
+            self.fail("%s still running after %d s; the dialog boxes: %r" % (what, seconds, dialogs()))
 
     def assert_gone(self):
         """Everything removed; the uninstaller's own file, which cannot go
@@ -449,7 +472,7 @@ class Installer(WindowsTestCase):
         # The installer says so, and waits for the player to close the game, or cancel.
         setup = self.start_wine(self.setup)
         self.answer_the_question("Escape")
-        self.assertEqual(setup.wait(20), 2, "cancelled")
+        self.assertEqual(self.status_of(setup, "the installer"), 2, "cancelled")
         self.assertEqual(self.run_wine(self.setup, "/S"), 2, "an install over the running game")
         # The uninstall strings, silent and not: the caller sees the refusal.
         self.assertEqual(self.registered("QuietUninstallString"), 2, "a silent uninstall under the running game")
@@ -457,7 +480,8 @@ class Installer(WindowsTestCase):
                                     env=self.x.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(processes.end, uninstall)
         self.answer_the_question("Escape")
-        self.assertEqual(uninstall.wait(20), 2, "an uninstall under the running game, cancelled")
+        self.assertEqual(self.status_of(uninstall, "the uninstaller"), 2,
+                         "an uninstall under the running game, cancelled")
         self.assertEqual(self.state(), installed, "every file, the Start-menu entry and the uninstall entry intact")
         self.assertTrue(game.running())
 
@@ -476,7 +500,7 @@ class Installer(WindowsTestCase):
         window = self.window("Pelmora Uninstall")
         self.x.activate(window)
         self.x.run("xdotool", "key", "Return")
-        self.assertEqual(uninstall.wait(30), 0)
+        self.assertEqual(self.status_of(uninstall, "the uninstaller", 30), 0)
         self.assert_gone()
 
     def test_a_game_started_while_the_installer_or_uninstaller_waits_is_seen(self):
@@ -490,7 +514,7 @@ class Installer(WindowsTestCase):
         self.x.activate(window)
         self.x.run("xdotool", "key", "Return")
         self.answer_the_question("Escape")
-        self.assertEqual(setup.wait(20), 2)
+        self.assertEqual(self.status_of(setup, "the installer"), 2)
         self.assertFalse(os.path.exists(os.path.join(self.installed, "pelmora.exe")), "nothing installed")
         game.close()
         self.assertEqual(game.wait_end(5), 0)
@@ -505,7 +529,7 @@ class Installer(WindowsTestCase):
         self.x.activate(window)
         self.x.run("xdotool", "key", "Return")
         self.answer_the_question("Escape")
-        self.assertEqual(uninstall.wait(20), 2)
+        self.assertEqual(self.status_of(uninstall, "the uninstaller"), 2)
         self.assertEqual(self.state(), installed, "nothing removed")
         game.close()
         self.assertEqual(game.wait_end(5), 0)

@@ -1,7 +1,8 @@
 // For the Windows tests under Wine: prints what every dialog box on the
 // desktop says, so that a test can read a message box that X shows only as
-// pixels. One line "caption: ..." a box, then one "text: ..." a control that
-// has text (its message, its buttons), in UTF-8.
+// pixels. One line "caption: ..." a box, then "foreground" if it is the
+// window keys go to, then one "text: ..." a control that has text (its
+// message, its buttons), in UTF-8.
 #include <windows.h>
 
 #include <cstdio>
@@ -33,6 +34,7 @@ BOOL CALLBACK PrintDialog(HWND window, LPARAM) {
     GetClassNameW(window, kind, 64);
     if (std::wstring(kind) != L"#32770" || !IsWindowVisible(window)) return TRUE;
     std::printf("caption: %s\n", TextOf(window).c_str());
+    if (GetForegroundWindow() == window) std::printf("foreground\n");
     EnumChildWindows(window, PrintControl, 0);
     return TRUE;
 }
