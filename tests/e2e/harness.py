@@ -86,11 +86,14 @@ FRAME_COUNTER = os.environ.get("PELMORA_FRAME_COUNTER", "")
 
 class Game:
     """The game started in `folder`, in a process group of its own; what it
-    prints is kept in files, so that a full pipe never holds it up."""
+    prints is kept in files, so that a full pipe never holds it up.
+    A wait for frames gives up after five seconds, or `frame_seconds` a
+    frame where that is longer."""
 
-    def __init__(self, x, folder, binary=None, extra_env=None):
+    def __init__(self, x, folder, binary=None, extra_env=None, frame_seconds=0.1):
         self.x = x
         self.window = None
+        self.frame_seconds = frame_seconds
         env = dict(x.env)
         env.update(extra_env or {})
         count, self.count_path = tempfile.mkstemp(prefix="pelmora-frames-")
@@ -146,8 +149,9 @@ class Game:
                 if first == f.read(8):
                     return int.from_bytes(first, "little")
 
-    def wait_for_frames(self, count=2, timeout=5):
+    def wait_for_frames(self, count=2, timeout=None):
         """Until the game has run `count` more frames."""
+        timeout = timeout or max(5, count * self.frame_seconds)
         start = self.frames()
         seen = [start]
 
@@ -167,7 +171,7 @@ class Game:
         for k in names:
             self.x.run("xdotool", "keydown", k)
         try:
-            self.wait_for_frames(frames, timeout=max(5, frames / 10))
+            self.wait_for_frames(frames)
         finally:
             for k in reversed(names):
                 self.x.run("xdotool", "keyup", k)

@@ -250,9 +250,16 @@ class OtherDepths(GameTestCase):
         for depth, tolerance in ((30, 1), (16, 12)):
             with self.subTest(depth=depth):
                 x = XSession(depth=depth)
-                game = Game(x, self.folder)
+                # At 30 bits SDL cannot draw into the window's own surface,
+                # and the game draws through OpenGL: here Mesa's software
+                # rasteriser, which under emulation (the arm64 suite) runs
+                # a frame a second on a busy machine, its second after
+                # some seconds. What the screen shows is judged once the
+                # game has run its first frames.
+                game = Game(x, self.folder, frame_seconds=10)
                 try:
                     game.wait_for_window()
+                    game.wait_for_frames(2)
                     s = self.wait_until(game, lambda s: near(s.at(300, 150), TITLE, tolerance), 5,
                                         what="the title at depth %d" % depth)
                     self.assertTrue(near(s.at(300, 5), half(BACK), tolerance), s.at(300, 5))
