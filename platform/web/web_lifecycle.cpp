@@ -56,7 +56,9 @@ bool BeginDrawing() {
     return true;
 }
 
-int PumpMessages() { return BeginDrawing() ? 0 : -1; }
+// Where another tab turns out to have begun first, the game ends as on a
+// closed window, and the page says why.
+int PumpMessages() { return BeginDrawing() && pelmora_web_may_play() ? 0 : -1; }
 
 void ShowMessageBox(WindowHandle, const char* text, const char* caption) {
     pelmora_web_message_box(text, caption);

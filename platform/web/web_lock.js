@@ -4,13 +4,25 @@
 // browser refuses the lock request (as it does where it blocks storage),
 // the tabs ask each other on a BroadcastChannel. The lock and the channel
 // are kept while the game runs and given up when it ends.
+//
+// Asking is only as sure as the channel is quick: where an answer takes
+// longer than the wait (a machine too busy to run the tabs), two tabs can
+// both begin. Each that plays says so, with the moment it began, and a tab
+// that hears of one that began before it gives way at once: it ends its
+// game and says why, as a tab refused at the start does.
 
 mergeInto(LibraryManager.library, {
   $PelmoraLock: {
     NAME: 'pelmora-single-copy',
     ASK_MS: 250,
+    REFUSED: 'Pelmora is already being played in another tab of this site. ' +
+             'It plays here once that tab is closed and this page is loaded again.',
     // Gives the lock up; set while it is held.
     held: null,
+    // Set once another tab is found to have begun first.
+    lost: false,
+    // Called once, when the lock is lost.
+    onLost: null,
 
     // True when this page may play: no other tab of the site plays.
     take: async function() {
@@ -80,9 +92,21 @@ mergeInto(LibraryManager.library, {
           resolve(false);
           return;
         }
+        // Tabs compare the same two claims, so exactly one gives way.
+        const began = performance.timeOrigin + performance.now();
+        const claim = {playing: true, began, number: mine};
+        const first = said => said.began < began || (said.began === began && said.number < mine);
         channel.onmessage = event => {
-          if (event.data && typeof event.data.asking === 'number') channel.postMessage({playing: true});
+          const said = event.data || {};
+          if (typeof said.asking === 'number') {
+            channel.postMessage(claim);
+          } else if (said.playing && first(said)) {
+            PelmoraLock.give();
+            PelmoraLock.lost = true;
+            if (PelmoraLock.onLost) PelmoraLock.onLost();
+          }
         };
+        channel.postMessage(claim);
         PelmoraLock.held = () => channel.close();
         resolve(true);
       }, PelmoraLock.ASK_MS));

@@ -62,8 +62,7 @@ mergeInto(LibraryManager.library, {
   pelmora_web_start: function(caption) {
     return Asyncify.handleAsync(async () => {
       if (!(await PelmoraLock.take())) {
-        Pelmora.say('Pelmora is already being played in another tab of this site. ' +
-                    'It plays here once that tab is closed and this page is loaded again.');
+        Pelmora.say(PelmoraLock.REFUSED);
         return -1;
       }
       // What the page cannot give is said, and the start fails as on the
@@ -100,7 +99,7 @@ mergeInto(LibraryManager.library, {
     PelmoraFrames.end();
     PelmoraPictures.end();
     PelmoraLock.give();
-    Pelmora.say('The game has ended. Load the page again to play again.');
+    Pelmora.say(PelmoraLock.lost ? PelmoraLock.REFUSED : 'The game has ended. Load the page again to play again.');
   },
 
   pelmora_web_active__deps: ['$Pelmora'],
@@ -108,17 +107,26 @@ mergeInto(LibraryManager.library, {
     return Pelmora.active() ? 1 : 0;
   },
 
-  pelmora_web_wait_until_active__deps: ['$Pelmora'],
+  // False once another tab turned out to have begun first.
+  pelmora_web_may_play__deps: ['$PelmoraLock'],
+  pelmora_web_may_play: function() {
+    return PelmoraLock.lost ? 0 : 1;
+  },
+
+  pelmora_web_wait_until_active__deps: ['$Pelmora', '$PelmoraLock'],
   pelmora_web_wait_until_active: function() {
     return Asyncify.handleAsync(() => new Promise(resolve => {
+      // A tab in the background that gives way ends at once.
       const check = () => {
-        if (!Pelmora.active()) return;
+        if (!Pelmora.active() && !PelmoraLock.lost) return;
         window.removeEventListener('focus', check);
         document.removeEventListener('visibilitychange', check);
+        PelmoraLock.onLost = null;
         resolve();
       };
       window.addEventListener('focus', check);
       document.addEventListener('visibilitychange', check);
+      PelmoraLock.onLost = check;
     }));
   },
 

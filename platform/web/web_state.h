@@ -62,6 +62,7 @@ int pelmora_web_start(const char* caption);  // async: the lock, the canvas, the
 void pelmora_web_select_back_buffer();
 void pelmora_web_end();
 int pelmora_web_active();
+int pelmora_web_may_play();
 void pelmora_web_wait_until_active();  // async
 void pelmora_web_clear();
 void pelmora_web_present();  // async: shows the frame, waits for the next animation frame

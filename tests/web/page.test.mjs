@@ -257,7 +257,7 @@ async function standing(game) {
   return said === 'Loading…' || said === 'Loading the game…' ? null : 'plays';
 }
 
-test('two tabs of a plain-http host never both play, however close together they start', {timeout: 240_000}, async () => {
+test('two tabs of a plain-http host end with one playing, however close together they start', {timeout: 240_000}, async () => {
   const site = await serveSite();
   const url = site.url.replace('127.0.0.1', PLAIN_HOST);
   try {
@@ -269,22 +269,64 @@ test('two tabs of a plain-http host never both play, however close together they
       opening.push(openGame(browser, url));
       const tabs = await Promise.all(opening);
       try {
+        // Both may begin where the machine is too busy to answer in time;
+        // one then gives way.
         let states = [];
-        await waitFor(`both tabs decided (${apart} ms apart)`, async () =>
-          (states = await Promise.all(tabs.map(standing))).every(Boolean), 10000, 50, () => `${states}`);
-        assert.deepEqual([...states].sort(), ['plays', 'refused'], `${apart} ms apart: ${states}`);
+        await waitFor(`one tab playing, the other refused (${apart} ms apart)`, async () => {
+          states = await Promise.all(tabs.map(standing));
+          return states.includes('plays') && states.includes('refused');
+        }, 10000, 50, () => `${states}`);
+        const refused = tabs[states.indexOf('refused')];
+        const framesRefused = await refused.frames();
         // And it stays so: the one refused does not start later.
         await sleep(600);
         assert.deepEqual(await Promise.all(tabs.map(standing)), states, `${apart} ms apart, later`);
         const player = tabs[states.indexOf('plays')];
         await player.page.bringToFront();
         await player.waitFor(framesRun, 5000, 100, `${apart} ms apart: the tab that plays`);
-        assert.equal(await tabs[states.indexOf('refused')].frames(), 0);
+        assert.equal(await refused.frames(), framesRefused, `${apart} ms apart: no frame in the tab refused`);
       } finally {
         for (const tab of tabs) await tab.page.close();
       }
     }
   } finally {
+    site.close();
+  }
+});
+
+test('a tab that began before a slow answer came gives way to the tab that plays', {timeout: 120_000}, async () => {
+  const site = await serveSite();
+  const url = site.url.replace('127.0.0.1', PLAIN_HOST);
+  // Once the first tab plays, what it says reaches the others a second
+  // late: longer than a starting tab waits for answers.
+  const slow = await browser.newPage();
+  await slow.evaluateOnNewDocument(() => {
+    const post = BroadcastChannel.prototype.postMessage;
+    BroadcastChannel.prototype.postMessage = function(message) {
+      if (message && message.playing) {
+        setTimeout(() => post.call(this, message), 1000);
+      } else {
+        post.call(this, message);
+      }
+    };
+  });
+  const first = await openGame(browser, url, {page: slow});
+  let second = null;
+  try {
+    await first.waitFor(s => isTitle(s) && framesRun(s), 5000, 100, 'the first tab playing');
+    second = await openGame(browser, url);
+    // Heard from no one in time, it begins; then the answer comes.
+    await statusSaying(second, REFUSED);
+    const frames = await second.frames();
+    await sleep(600);
+    assert.equal(await second.frames(), frames, 'no frame once it gave way');
+    assert.match(await second.status(), REFUSED);
+    await first.page.bringToFront();
+    await first.waitForFrames();
+    assert.deepEqual([first.errors, second.errors], [[], []]);
+  } finally {
+    await first.page.close();
+    if (second) await second.page.close();
     site.close();
   }
 });
