@@ -102,7 +102,8 @@ bool PngChunksFitTheFile(const unsigned char* b, size_t size) {
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (size < 8 || std::memcmp(b, signature, 8) != 0) return true;
     for (size_t at = 8; at + 12 <= size;) {
-        const size_t length = (size_t{b[at]} << 24) | (size_t{b[at + 1]} << 16) | (size_t{b[at + 2]} << 8) | b[at + 3];
+        const size_t length =
+            (size_t{b[at]} << 24) | (size_t{b[at + 1]} << 16) | (size_t{b[at + 2]} << 8) | b[at + 3];
         if (length > size - at - 12) return false;
         if (std::memcmp(b + at + 4, "IEND", 4) == 0) return true;
         at += 12 + length;
