@@ -15,13 +15,6 @@ int32_t LittleEndian32(const unsigned char* p) {
 }
 int16_t LittleEndian16(const unsigned char* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
 
-PictureKind KindOf(const unsigned char* b, size_t count) {
-    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (count >= 8 && std::memcmp(b, png, sizeof png) == 0) return PictureKind::Png;
-    if (count >= 2 && b[0] == 'B' && b[1] == 'M') return PictureKind::Bmp;
-    return PictureKind::Unknown;
-}
-
 // The size the header claims, checked before anything is decoded.
 bool ReasonableSize(PictureKind kind, const unsigned char* b, size_t count) {
     long long w = 0, h = 0;
@@ -91,6 +84,13 @@ bool PngHasTransparency(const unsigned char* b, size_t count) {
 
 }  // namespace
 
+PictureKind KindOf(const unsigned char* b, size_t count) {
+    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (count >= 8 && std::memcmp(b, png, sizeof png) == 0) return PictureKind::Png;
+    if (count >= 2 && b[0] == 'B' && b[1] == 'M') return PictureKind::Bmp;
+    return PictureKind::Unknown;
+}
+
 PictureHeader ReadPictureHeader(const unsigned char* bytes, size_t count, long long fileSize) {
     PictureHeader header{KindOf(bytes, count), false, false};
     if (header.kind == PictureKind::Unknown || fileSize <= 0 || fileSize > MAX_PICTURE_FILE_BYTES)
@@ -100,4 +100,16 @@ PictureHeader ReadPictureHeader(const unsigned char* bytes, size_t count, long l
     header.ownTransparency =
         header.kind == PictureKind::Png ? PngHasTransparency(bytes, count) : BmpDeclaresAlpha(bytes, count);
     return header;
+}
+
+bool PngChunksFitTheFile(long long fileSize, ReadChunkHead readAt, void* file) {
+    for (long long at = 8; at + 12 <= fileSize;) {
+        unsigned char head[8];
+        if (!readAt(file, at, head)) return false;
+        const long long length = BigEndian32(head);
+        if (at + 12 + length > fileSize) return false;
+        if (std::memcmp(head + 4, "IEND", 4) == 0) return true;
+        at += 12 + length;
+    }
+    return false;
 }

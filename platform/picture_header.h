@@ -25,5 +25,17 @@ struct PictureHeader {
     bool ownTransparency;  // blended by its own alpha; otherwise black is see-through
 };
 
+// The kind of picture the first `count` bytes of a file say it is.
+PictureKind KindOf(const unsigned char* bytes, size_t count);
+
 // `bytes` holds the first `count` bytes of a file of `fileSize` bytes.
 PictureHeader ReadPictureHeader(const unsigned char* bytes, size_t count, long long fileSize);
+
+// Every chunk of a PNG of `fileSize` bytes lies within the file, up to its
+// end chunk. A decoder trusts a chunk's length before it reads the chunk:
+// libpng reads through one it skips, stb_image makes room for one of pixels,
+// and a small file that claims gigabytes would cost seconds or gigabytes.
+// `readAt` reads the 8 bytes (length and type) at a place in the file, false
+// where it cannot.
+using ReadChunkHead = bool (*)(void* file, long long at, unsigned char head[8]);
+bool PngChunksFitTheFile(long long fileSize, ReadChunkHead readAt, void* file);

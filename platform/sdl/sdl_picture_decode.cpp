@@ -65,21 +65,9 @@ Sint64 SDLCALL SizeOfPicture(SDL_RWops* rw) {
     return static_cast<PictureFile*>(rw->hidden.unknown.data1)->size;
 }
 
-// Every chunk of a PNG lies within the file, up to its end chunk. libpng
-// reads through a chunk it skips to the end, and one that claims gigabytes
-// past the end of a small file would keep it reading padding for seconds.
-bool PngChunksFitTheFile(const PictureFile& picture) {
-    for (Sint64 at = 8; at + 12 <= picture.size;) {
-        unsigned char head[8];
-        if (SDL_RWseek(picture.file, at, RW_SEEK_SET) != at || SDL_RWread(picture.file, head, 1, 8) != 8) {
-            return false;
-        }
-        const Sint64 length = (Sint64{head[0]} << 24) | (head[1] << 16) | (head[2] << 8) | head[3];
-        if (at + 12 + length > picture.size) return false;
-        if (std::memcmp(head + 4, "IEND", 4) == 0) return true;
-        at += 12 + length;
-    }
-    return false;
+bool ReadChunkHeadFromFile(void* file, long long at, unsigned char head[8]) {
+    auto* picture = static_cast<PictureFile*>(file);
+    return SDL_RWseek(picture->file, at, RW_SEEK_SET) == at && SDL_RWread(picture->file, head, 1, 8) == 8;
 }
 
 size_t SDLCALL NoWriting(SDL_RWops*, const void*, size_t, size_t) { return 0; }
@@ -101,7 +89,8 @@ DecodedPicture DecodePictureFile(const char* path) {
     }
     start.resize(SDL_RWread(picture.file, start.data(), 1, start.size()));
     const PictureHeader header = ReadPictureHeader(start.data(), start.size(), picture.size);
-    const bool whole = header.kind != PictureKind::Png || PngChunksFitTheFile(picture);
+    const bool whole =
+        header.kind != PictureKind::Png || PngChunksFitTheFile(picture.size, ReadChunkHeadFromFile, &picture);
     if (header.withinBounds && whole && SDL_RWseek(picture.file, 0, RW_SEEK_SET) == 0) {
         picture.at = 0;
         SDL_RWops source{};

@@ -94,28 +94,27 @@ unsigned char* DecodeRle8(const unsigned char* b, size_t size, int& width, int& 
     return nullptr;
 }
 
-// Every chunk of a PNG lies within the file, up to its end chunk.
-// stb_image makes room for a chunk of pixels as large as its length says
-// before it reads it: a few bytes that claim 2 GB would have it ask for 2 GB.
-// Anything that is not a PNG passes.
-bool PngChunksFitTheFile(const unsigned char* b, size_t size) {
-    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (size < 8 || std::memcmp(b, signature, 8) != 0) return true;
-    for (size_t at = 8; at + 12 <= size;) {
-        const size_t length =
-            (size_t{b[at]} << 24) | (size_t{b[at + 1]} << 16) | (size_t{b[at + 2]} << 8) | b[at + 3];
-        if (length > size - at - 12) return false;
-        if (std::memcmp(b + at + 4, "IEND", 4) == 0) return true;
-        at += 12 + length;
-    }
-    return false;
+struct Bytes {
+    const unsigned char* data;
+    size_t size;
+};
+
+bool ReadChunkHeadFromBytes(void* file, long long at, unsigned char head[8]) {
+    const auto* bytes = static_cast<const Bytes*>(file);
+    if (at < 0 || static_cast<size_t>(at) + 8 > bytes->size) return false;
+    std::memcpy(head, bytes->data + at, 8);
+    return true;
 }
 
 }  // namespace
 
 DecodedPixels DecodePixels(const unsigned char* bytes, size_t size, bool ownTransparency) {
     DecodedPixels decoded{nullptr, 0, 0, false};
-    if (!PngChunksFitTheFile(bytes, size)) return decoded;
+    Bytes file{bytes, size};
+    if (KindOf(bytes, size) == PictureKind::Png &&
+        !PngChunksFitTheFile(static_cast<long long>(size), ReadChunkHeadFromBytes, &file)) {
+        return decoded;
+    }
     int channels = 0;
     unsigned char* rgba =
         stbi_load_from_memory(bytes, static_cast<int>(size), &decoded.width, &decoded.height, &channels, 4);
