@@ -108,8 +108,21 @@ NAME_PREFIXES = {
 SHARED_ON_DESKTOPS = ("sdl_", "mesa_")
 LINUX_ONLY = ("posix_", "linux_", "x11_", "fontconfig_")
 WINDOWS_ONLY = ("win_",)
-SYSTEM_CONDITION = re.compile(r"^\s*#\s*(if|ifdef|ifndef|elif)\b.*\b(_WIN32|_WIN64|WIN32|__linux__|__unix__|__APPLE__|"
-                              r"_MSC_VER|__MINGW32__|__MINGW64__|__EMSCRIPTEN__)\b")
+# Every macro a file could ask which system, compiler or display it is built
+# for: the compilers' own (Windows, Linux and the other Unixes, Apple,
+# Android, the BSDs, Emscripten), SDL's names for the same (SDL_platform.h:
+# __WINDOWS__, __WIN32__, __LINUX__, __MACOSX__ and the rest) and SDL's
+# choice of video driver (SDL_VIDEO_DRIVER_X11 and the like).
+SYSTEM_MACROS = (
+    r"_WIN32|_WIN64|WIN32|_WINDOWS|__WIN32__|__WINDOWS__|__WINRT__|__CYGWIN__|__MINGW32__|__MINGW64__|_MSC_VER|"
+    r"__GDK__|__XBOXONE__|__XBOXSERIES__|"
+    r"__linux__|__linux|linux|__gnu_linux__|__LINUX__|__unix__|__unix|unix|_POSIX_VERSION|__ANDROID__|__ANDROID|"
+    r"__APPLE__|__MACH__|__MACOSX__|__MACOS__|__IPHONEOS__|__TVOS__|TARGET_OS_\w+|"
+    r"__FreeBSD__|__FREEBSD__|__NetBSD__|__NETBSD__|__OpenBSD__|__OPENBSD__|__DragonFly__|__bsdi__|__BSDI__|"
+    r"__sun|__sun__|__SOLARIS__|__HAIKU__|__hpux|__HPUX__|_AIX|__AIX__|__QNXNTO__|__riscos__|__RISCOS__|"
+    r"__OS2__|__VITA__|__3DS__|__PSP__|__PS2__|__NGAGE__|__EMSCRIPTEN__|__NACL__|"
+    r"SDL_VIDEO_DRIVER_\w+|SDL_PLATFORM_\w+")
+SYSTEM_CONDITION = re.compile(r"^\s*#\s*(if|ifdef|ifndef|elif|elifdef|elifndef)\b.*\b(%s)\b" % SYSTEM_MACROS)
 
 
 def misnamed(top):

@@ -81,6 +81,24 @@ class Layers(unittest.TestCase):
         # A system's own files may ask which system they are on.
         self.assertEqual(misnamed(self.tree({"platform/sdl/win_clock.cpp": "#ifdef _WIN64"})), [])
 
+    def test_every_way_of_asking_for_the_system_is_caught_in_a_shared_file(self):
+        # The compilers' own names and SDL's (SDL_platform.h), and SDL's
+        # choice of video driver, in each form of #if.
+        conditions = [
+            "#ifdef _WIN32", "#if defined(__WINDOWS__)", "#ifdef __WIN32__", "#if __LINUX__", "#ifdef __unix",
+            "#if defined __gnu_linux__", "#ifndef __linux", "#elif defined(__MACOSX__)", "#if __APPLE__ && 1",
+            "#ifdef __ANDROID__", "#ifdef __FreeBSD__", "#ifdef __HAIKU__", "#if defined(SDL_VIDEO_DRIVER_X11)",
+            "#ifdef SDL_VIDEO_DRIVER_WAYLAND", "#ifdef __EMSCRIPTEN__", "#if unix", "#ifdef __CYGWIN__",
+        ]
+        for line in conditions:
+            with self.subTest(line=line):
+                found = misnamed(self.tree({"platform/sdl/sdl_events.cpp": line}))
+                self.assertEqual(len(found), 1, found)
+        # Asking for anything else is no system's business.
+        for line in ["#if SDL_VERSION_ATLEAST(2, 26, 0)", "#ifdef PELMORA_unix_socket", "#if UNIXLIKE_TIME"]:
+            with self.subTest(line=line):
+                self.assertEqual(misnamed(self.tree({"platform/sdl/sdl_events.cpp": line})), [])
+
     def test_each_systems_files_are_built_for_that_system_alone(self):
         def cmake(shared, windows, linux):
             files = lambda names: "".join("\n  platform/sdl/%s" % n for n in names)
