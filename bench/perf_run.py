@@ -22,13 +22,13 @@ import os
 import platform
 import re
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
 
 TOP = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 sys.path.insert(0, os.path.join(TOP, "tools"))
+import processes  # noqa: E402
 from xsession import XSession  # noqa: E402
 
 from cpu_sampling import cpu_seconds  # noqa: E402
@@ -41,6 +41,21 @@ def wait_window(x, name, process, timeout=10):
     # programs, which would compete for the CPU while start-up is measured.
     time.sleep(0.4)
     return x.wait_for_window(name, timeout, process)
+
+
+def wait_with_usage(process, timeout):
+    """The status of a program that is ending, and what it used, within a
+    deadline; past it the program is ended and the run fails."""
+    deadline = time.monotonic() + timeout
+    while True:
+        pid, status, usage = os.wait4(process.pid, os.WNOHANG)
+        if pid:
+            process.returncode = os.waitstatus_to_exitcode(status)
+            return status, usage
+        if time.monotonic() > deadline:
+            processes.end(process)
+            raise RuntimeError("%s did not end within %g s of its close" % (process.args[0], timeout))
+        time.sleep(0.02)
 
 
 def play_for(x, seconds):
@@ -69,7 +84,7 @@ class Run:
             command, self.name = [os.path.join(build, "pelmora")], "Pelmora"
         self.x = x
         self.started = time.monotonic_ns()
-        self.process = subprocess.Popen(command, cwd=folder, env=env)
+        self.process = processes.start(command, cwd=folder, env=env)
         self.window = wait_window(x, self.name, self.process)
 
     def measure(self, seconds, during=None):
@@ -84,7 +99,7 @@ class Run:
 
     def finish(self):
         self.x.close(self.name)
-        _, status, usage = os.wait4(self.process.pid, 0)
+        status, usage = wait_with_usage(self.process, 10)
         presents, shown = [], []
         with open(self.probe_out) as f:
             for line in f:
@@ -151,10 +166,9 @@ def first_frame_once(x, kind, build, path, folder):
         env["SDL_RENDER_DRIVER"] = path
     command = [os.path.join(build, "pelmora")] if kind == "game" else [os.path.join(build, "bench", "floor")]
     started = time.monotonic_ns()
-    process = subprocess.Popen(command, cwd=folder, env=env)
+    process = processes.start(command, cwd=folder, env=env)
     time.sleep(0.6)
-    process.terminate()
-    process.wait()
+    processes.end(process)
     with open(probe_out) as f:
         first = int(f.readline().split()[1])
     os.remove(probe_out)
@@ -196,7 +210,7 @@ def machine():
     except (OSError, AttributeError):
         pass
     memory = re.search(r"MemTotal:\s*(\d+)", open("/proc/meminfo").read()).group(1)
-    sdl = subprocess.run(["pkg-config", "--modversion", "sdl2"], capture_output=True, text=True).stdout.strip()
+    sdl = processes.run(["pkg-config", "--modversion", "sdl2"], 30, "pkg-config").stdout.decode().strip()
     return "%s, %d cores, %.0f GiB, %s; SDL %s; Xvfb with openbox" % (
         model, os.cpu_count(), int(memory) / 1024 / 1024, platform.platform(), sdl)
 
@@ -213,7 +227,10 @@ def main():
     build = os.path.abspath(args.build)
 
     see_through = tempfile.mkdtemp(prefix="pelmora-see-through-")
-    subprocess.run([sys.executable, os.path.join(TOP, "bench", "see_through_pictures.py"), see_through], check=True)
+    made = processes.run([sys.executable, os.path.join(TOP, "bench", "see_through_pictures.py"), see_through], 60,
+                         "the see-through pictures")
+    if made.returncode:
+        raise RuntimeError("the see-through pictures were not made: %s" % made.stderr.decode())
     sets = [("the game's own pictures", TOP), ("a background and castle with see-through black", see_through)]
 
     x = XSession()

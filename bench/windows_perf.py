@@ -12,6 +12,7 @@ bench/windows_present_probe.cpp), on the title and in play.
 import argparse
 import os
 import statistics
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -19,26 +20,31 @@ import time
 
 TOP = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 sys.path.insert(0, os.path.join(TOP, "tools"))
+import processes  # noqa: E402
 from xsession import XSession  # noqa: E402
 
 from cpu_sampling import cpu_seconds  # noqa: E402
 
 
 def pids_of(pattern):
-    out = subprocess.run(["pgrep", "-f", pattern], capture_output=True, text=True).stdout.split()
+    out = processes.run(["pgrep", "-f", pattern], 30, "pgrep").stdout.split()
     return [int(p) for p in out]
 
 
 def start(x, command, name, folder, probe_out):
     began = time.monotonic()
-    process = subprocess.Popen(["wine"] + command, cwd=folder, env=dict(x.env, PELMORA_PROBE_OUT=probe_out),
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    process = processes.start(["wine"] + command, cwd=folder, env=dict(x.env, PELMORA_PROBE_OUT=probe_out),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     window = x.wait_for_window(name, 20, process)
     # The first frame: the background's pixels in the window.
+    deadline = time.monotonic() + 20
     while True:
         pixels = x.screenshot_rgb(window)
         if any(pixels[(5 * 640 + 300) * 3:(5 * 640 + 300) * 3 + 3]):
             return process, window, (time.monotonic() - began) * 1000
+        if time.monotonic() > deadline:
+            processes.end(process)
+            raise RuntimeError("%s showed no first frame within 20 s of its start" % name)
         time.sleep(0.01)
 
 
@@ -79,7 +85,11 @@ def measure(x, what, build, folder, seconds):
     own = 100 * (cpu_seconds(program) - own0) / elapsed
     wineserver = 100 * (cpu_seconds(server) - server0) / elapsed
     x.close(name)
-    process.wait(10)
+    try:
+        process.wait(10)
+    except subprocess.TimeoutExpired:
+        processes.end(process)
+        raise RuntimeError("%s did not end within 10 s of its close" % name)
     intervals = frame_intervals(probe_out, seconds)
     return {"cpu": own, "wineserver": wineserver, "first": first, "median": statistics.median(intervals),
             "p99": intervals[int(0.99 * (len(intervals) - 1))], "max": intervals[-1],
@@ -98,11 +108,11 @@ def main():
     build = os.path.abspath(args.build)
     prefix = tempfile.mkdtemp(prefix="pelmora-wine-")
     os.environ.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
-    subprocess.run(["wineboot", "-i"], capture_output=True)
-    subprocess.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d",
-                    str(args.log_pixels), "/f"], capture_output=True)
+    processes.run(["wineboot", "-i"], 180, "wineboot making a prefix")
+    processes.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+                   str(args.log_pixels), "/f"], 60, "LogPixels set")
     # The desktop wineboot made has no display; let it go before a game needs one.
-    subprocess.run(["wineserver", "-w"], capture_output=True)
+    processes.run(["wineserver", "-w"], 60, "wineserver ending")
     x = XSession(size="2560x1600" if args.log_pixels > 96 else "1024x768")
     results = {"title": [], "play": [], "floor": []}
     try:
@@ -113,7 +123,8 @@ def main():
                 print("%s %d: %s" % (what, pair + 1, ", ".join("%s=%.2f" % kv for kv in r.items())), flush=True)
     finally:
         x.stop()
-        subprocess.run(["wineserver", "-k"], env=dict(os.environ), capture_output=True)
+        processes.run(["wineserver", "-k"], 30, "wineserver ending")
+        shutil.rmtree(prefix, True)
     med = lambda what, key: statistics.median(r[key] for r in results[what])
     size = os.path.getsize(os.path.join(build, "pelmora", "pelmora.exe"))
     lines = ["| measure | floor | title | play |", "|---|---|---|---|"]

@@ -11,7 +11,11 @@ set -eu
 ddeb=$1
 out=$2
 work=$(mktemp -d)
+# However it ends: dash skips an EXIT trap when a signal ends it.
 trap 'rm -rf "$work"' EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+trap 'exit 129' HUP
 root=$work/pelmora-dbgsym
 dpkg-deb -x "$ddeb" "$root"
 find "$root/usr/lib/debug" -type f -exec chmod 0644 {} +

@@ -10,6 +10,9 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=${2:-build-fuzz}
 . ./tools/build-env.sh
+. ./tools/deadline.sh
+corpus=""
+on_end '[ -z "$corpus" ] || rm -rf "$corpus" "$corpus.log"'
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_FUZZ=ON >/dev/null
 cmake --build "$build"
 # Each decoder that reads a file from outside: the desktop's loading path
@@ -26,9 +29,9 @@ for fuzzer in fuzz_pictures fuzz_web_pictures; do
   if [ "$status" -ne 0 ] || [ -n "$(ls -A tests/fuzz/findings)" ]; then
     tail -40 "$corpus.log"
     echo "the fuzzer $fuzzer found trouble: see tests/fuzz/findings/" >&2
-    rm -rf "$corpus" "$corpus.log"
     exit 1
   fi
   rm -rf "$corpus" "$corpus.log"
+  corpus=""
 done
 rmdir tests/fuzz/findings

@@ -25,7 +25,10 @@ def _ends_with_its_starter():
 
 
 def start(args, **kwargs):
-    """Popen in a process group of its own, ended with the caller."""
+    """Popen in a process group of its own, ended with the caller; refused
+    once the run has been asked to end."""
+    if _ending:
+        raise Ended("asked to end: %s is not started" % args[0])
     process = subprocess.Popen(args, start_new_session=True, preexec_fn=_ends_with_its_starter, **kwargs)
     _started.append(process)
     return process
@@ -83,15 +86,39 @@ def end_all():
         end(process, grace=1)
 
 
-def _on_signal(number, _):
-    end_all()
-    os._exit(128 + number)
+class Ended(Exception):
+    """Raised where the run stands when it is asked to end (TERM, INT or
+    HUP): the test under way fails at once and its clean-ups run (unittest
+    runs them after an exception, not after KeyboardInterrupt or an exit),
+    and nothing is started after it, so the run ends within moments."""
+
+
+_ending = []
+_CLEANING_UP = {"doCleanups", "tearDown", "_callTearDown", "_callCleanup", "end", "end_all", "stop"}
+
+
+_raised = []
+
+
+def _on_signal(number, frame):
+    _ending.append(number)
+    # Never in the middle of a clean-up, which it would cut short; the next
+    # signal outside one is raised instead.
+    while frame is not None:
+        if frame.f_code.co_name in _CLEANING_UP:
+            return
+        frame = frame.f_back
+    if not _raised:
+        _raised.append(number)
+        raise Ended("asked to end (%s)" % signal.Signals(number).name)
+
+
+def ending():
+    """Whether the run has been asked to end."""
+    return bool(_ending)
 
 
 atexit.register(end_all)
-# unittest records SystemExit raised inside a test as an error and goes on,
-# so a request to end is answered here, at once.
-for _number in (signal.SIGTERM, signal.SIGHUP):
-    if signal.getsignal(_number) in (signal.SIG_DFL, None):
-        signal.signal(_number, _on_signal)
+for _number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+    signal.signal(_number, _on_signal)
 del _number

@@ -96,7 +96,8 @@ case "${1:-}" in
     # neither a folder nor a library built once can hide a difference.
     one=$(mktemp -d)
     two=$(mktemp -d /var/tmp/pelmora-check-XXXXXX)
-    trap 'rm -rf "$one" "$two"' EXIT
+    . ./tools/deadline.sh
+    on_end 'rm -rf "$one" "$two"'
     first=$one/pelmora
     second=$two/built/elsewhere/a-second-copy-of-pelmora
     for copy in "$first" "$second"; do

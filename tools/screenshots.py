@@ -7,7 +7,7 @@ into docs/screens/.
 """
 
 import os
-import subprocess
+import processes
 import sys
 import time
 
@@ -24,7 +24,7 @@ def main():
     player = None
     try:
         # The game reads its pictures from image/ under the folder it starts in.
-        player = subprocess.Popen([game], cwd=TOP, env=x.env)
+        player = processes.start([game], cwd=TOP, env=x.env)
         window = x.wait_for_window("Pelmora", 5, player)
         shot = lambda name: x.save_png(window, os.path.join(out, name + ".png"))
 
@@ -49,13 +49,15 @@ def main():
             if sky < 50:
                 break
             time.sleep(1)
+        else:
+            raise RuntimeError("no result screen within 150 s")
         time.sleep(1)
         shot("result")
         x.close("Pelmora")
         player.wait(5)
     finally:
-        if player is not None and player.poll() is None:
-            player.kill()
+        if player is not None:
+            processes.end(player)
         x.stop()
     print("screenshots in %s" % out)
 

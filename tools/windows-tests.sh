@@ -24,7 +24,8 @@ fi
 # A prefix of Wine's own for this run; no Mono or Gecko prompts.
 WINEPREFIX=$(mktemp -d /tmp/pelmora-wine-XXXXXX)
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
+# However the script ends: what runs under `within` is ended first.
+on_end 'within 30 "wineserver ending" wineserver -k >/dev/null 2>&1; rm -rf "$WINEPREFIX"'
 within 180 "wineboot making a prefix" wineboot -i >/dev/null 2>&1
 
 if [ "$what" != e2e ]; then

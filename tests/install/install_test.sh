@@ -18,10 +18,12 @@ arch=$5
 processor=$6
 runner=${PELMORA_RUNNER:-}
 scratch=$(mktemp -d)
+within_py=$source/tools/within.py
+. "$source/tools/deadline.sh"
 tracer=""
-# Nothing started here outlives the test: the game runs in the process group
-# timeout makes.
-trap '[ -z "$tracer" ] || kill -KILL -"$tracer" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+# Nothing started here outlives the test, however it ends: the game and
+# strace run under within.py, which ends them and all they started.
+on_end '[ -z "$tracer" ] || { kill -TERM "$tracer"; wait "$tracer"; } 2>/dev/null; rm -rf "$scratch"'
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
@@ -44,7 +46,7 @@ else
   cd "$scratch/elsewhere"
   set -- "$scratch/prefix/games/pelmora"
 fi
-SDL_VIDEODRIVER=offscreen timeout --kill-after=5 60 strace -f -e trace=openat,open,creat -o "$scratch/trace" "$@" &
+SDL_VIDEODRIVER=offscreen python3 "$within_py" 60 "the game under strace" strace -f -e trace=openat,open,creat -o "$scratch/trace" "$@" &
 tracer=$!
 # Until the game has read its last picture, within a deadline.
 waited=0
