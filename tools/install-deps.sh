@@ -15,7 +15,7 @@
 set -eu
 what=${1:-play}
 
-# dpkg-dev: every Linux build takes Debian's hardening flags from dpkg-buildflags.
+# dpkg-dev: CPack's Debian package asks dpkg-shlibdeps for its dependencies.
 desktop="build-essential cmake ninja-build pkg-config dpkg-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev fonts-ipafont-gothic"
 # What plays the game in a private X server, and checks its package.

@@ -12,5 +12,5 @@ set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 set(PKG_CONFIG_EXECUTABLE aarch64-linux-gnu-pkg-config CACHE FILEPATH "pkg-config for arm64")
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /)
-# Debian's name for the architecture: its hardening flags and its packages.
+# Debian's name for the architecture, for its packages.
 set(PELMORA_DEBIAN_ARCH arm64)
