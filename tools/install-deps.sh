@@ -11,6 +11,7 @@
 #             with Debian's cross toolchain, over Debian's arm64 libraries
 #             through multiarch, and running it under user-mode QEMU
 #   arm64-test  that, and playing it under QEMU
+#   armhf, armhf-test  the same for 32-bit ARM Linux (Debian's armhf)
 #   test      everything every test uses
 set -eu
 what=${1:-play}
@@ -25,15 +26,21 @@ desktop_test="libgtest-dev libbenchmark-dev libstb-dev zlib1g-dev fontconfig fon
   libclang-rt-14-dev libgl1-mesa-dri libegl-mesa0 $real_game_test"
 web="cmake ninja-build emscripten libstb-dev python3 python3-pil fonts-vlgothic"
 web_test="$web chromium fonts-ipafont-gothic"
-windows="cmake ninja-build pkg-config dpkg-dev g++-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev
+windows="cmake ninja-build pkg-config dpkg-dev g++-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev strace
   libgtest-dev nsis fonts-vlgothic python3"
 # Wine's X11 driver opens these as it needs them (Debian recommends them).
 windows_test="$windows wine wine64 python3-pefile fonts-ipafont-gothic libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1 libxrandr2
   libxrender1 libxxf86vm1 xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3"
-arm64="cmake ninja-build pkg-config dpkg-dev python3 crossbuild-essential-arm64 qemu-user
-  libsdl2-dev:arm64 libsdl2-image-dev:arm64 libsdl2-ttf-dev:arm64 libfontconfig-dev:arm64 libx11-dev:arm64
-  libgtest-dev:arm64 zlib1g-dev:arm64"
+# cross ARCH: what cross-building for an ARM architecture of Debian's takes.
+cross() {
+  echo "cmake ninja-build pkg-config dpkg-dev python3 crossbuild-essential-$1 qemu-user
+    libsdl2-dev:$1 libsdl2-image-dev:$1 libsdl2-ttf-dev:$1 libfontconfig-dev:$1 libx11-dev:$1
+    libgtest-dev:$1 zlib1g-dev:$1"
+}
+arm64=$(cross arm64)
 arm64_test="$arm64 $real_game_test fonts-ipafont-gothic clang-format"
+armhf=$(cross armhf)
+armhf_test="$armhf $real_game_test fonts-ipafont-gothic clang-format"
 # npm comes with Debian's Node; a Node from elsewhere brings its own, and
 # Debian's npm would conflict with it.
 if ! command -v npm >/dev/null 2>&1 && [ ! -e /usr/lib/node_modules/npm/bin/npm-cli.js ]; then
@@ -49,10 +56,13 @@ case "$what" in
   windows-test) packages=$windows_test ;;
   arm64) packages=$arm64 ;;
   arm64-test) packages=$arm64_test ;;
+  armhf) packages=$armhf ;;
+  armhf-test) packages=$armhf_test ;;
   # git: the test command builds packages again from a copy of the tree
   # (tools/release.sh), which asks git for the tree's files and the commit's time.
-  test) packages="$desktop $desktop_test $web_test $windows_test $arm64_test git" ;;
-  *) echo "install-deps.sh: play, desktop-test, web, web-test, windows, windows-test, arm64, arm64-test or test" >&2
+  test) packages="$desktop $desktop_test $web_test $windows_test $arm64_test $armhf_test git" ;;
+  *) echo "install-deps.sh: play, desktop-test, web, web-test, windows, windows-test, arm64, arm64-test, armhf," \
+      "armhf-test or test" >&2
      exit 2 ;;
 esac
 
@@ -74,9 +84,11 @@ done
 
 export DEBIAN_FRONTEND=noninteractive
 # Another architecture's libraries come through multiarch, once dpkg knows it.
-case "$missing" in
-  *:arm64*) dpkg --print-foreign-architectures | grep -qx arm64 || $run dpkg --add-architecture arm64 ;;
-esac
+for foreign in arm64 armhf; do
+  case "$missing" in
+    *:$foreign*) dpkg --print-foreign-architectures | grep -qx "$foreign" || $run dpkg --add-architecture "$foreign" ;;
+  esac
+done
 $run apt-get update -q
 # shellcheck disable=SC2086
 $run env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Makes every package of a release from the commit that is checked out, into
-# dist/: the source tarball, the Debian packages for amd64 and arm64 (each
+# dist/: the source tarball, the Debian packages for amd64, arm64 and armhf (each
 # with its -dbgsym package of debug symbols) and the Linux tarball, the
 # Windows zip and installer, the site's zip, a build-information file naming
 # what made them, and SHA256SUMS over them all. Every package is built in a
@@ -10,7 +10,8 @@
 #   tools/release.sh --check    the packages twice, from two clones in
 #                               folders of different names and depths, each
 #                               with a cache of Windows libraries of its own,
-#                               and a comparison of everything they made
+#                               and a comparison of everything they made;
+#                               then armhf's suites under QEMU
 #   tools/release.sh --rebuild DIR
 #   tools/release.sh --compare DIR
 #                               for the test command: the site and the Windows
@@ -58,30 +59,39 @@ refuse_changes() {
   fi
 }
 
-# The version of each Debian package that decides the packages' bytes (the
-# ones installed; the build-information file names them).
-TOOLS="gcc-12 g++-12 binutils libc6-dev cmake ninja-build pkg-config dpkg-dev gzip python3 python3-pil
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev
-  gcc-12-aarch64-linux-gnu g++-12-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user libc6-dev:arm64
-  libsdl2-dev:arm64 libsdl2-image-dev:arm64 libsdl2-ttf-dev:arm64 libfontconfig-dev:arm64 libx11-dev:arm64
-  emscripten binaryen nodejs libstb-dev fonts-vlgothic
-  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-  mingw-w64-common libz-mingw-w64-dev nsis"
+# Every step that builds runs watched (tools/build_inputs.py): what it ran
+# and read is noted in the log, and the build information names the Debian
+# packages that own those files, with their versions.
+watched() {
+  python3 "$top/tools/build_inputs.py" record "$inputs_log" "$@"
+}
 
-# What made the release, for a stranger who wants to make the same bytes.
+# The Windows libraries are built (or found in their cache) apart, before
+# the game's watched build: their build watches itself, and records what
+# made them in their cache, which a build watched from outside could not.
+windows_libraries() {
+  ./tools/install-deps.sh windows
+  ./tools/windows/build-libraries.sh "${PELMORA_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pelmora-windows}" \
+    >/dev/null
+}
+
+# What made the release, for a stranger who wants to make the same bytes:
+# the commit, the environment, every Debian package whose files the build
+# ran or read (those that built the Windows libraries among them, as their
+# cache recorded when it built them), and the pinned sources.
 build_information() {
   echo "Pelmora $version, built from commit $(git rev-parse HEAD)"
   echo "SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH LC_ALL=$LC_ALL TZ=$TZ umask $(umask)"
   echo "Built by tools/release.sh on Debian $(cat /etc/debian_version) ($(dpkg --print-architecture))."
   echo
-  echo "Debian packages that made it:"
-  for package in $TOOLS; do
-    dpkg-query -W -f='  ${Package} ${Version} ${Architecture}\n' "$package" 2>/dev/null || true
-  done
+  echo "Debian packages whose files the build ran or read (package, version, architecture):"
+  python3 "$top/tools/build_inputs.py" packages "$inputs_log" | sed 's/^/  /'
   echo
   echo "The Windows program's libraries, built from these Debian source packages"
   echo "(name, version, SHA-256 of the .dsc; tools/windows/sources.txt):"
   grep -v '^#' tools/windows/sources.txt | grep -v '^$' | sed 's/^/  /'
+  echo "by these Debian packages:"
+  sed 's/^/  /' "$1/../made-by.txt"
   echo
   echo "The libraries as built (SHA-256):"
   (cd "$1" && find lib -type f -name '*.a' | LC_ALL=C sort | xargs sha256sum | sed 's/^/  /')
@@ -106,7 +116,10 @@ case "${1:-}" in
         PELMORA_WINDOWS_CACHE="$copy-windows-libraries" ./tools/release.sh)
     done
     compare "$first/dist" "$second/dist"
-    exit $?
+    # The 32-bit ARM game end to end and installed, under QEMU: the test
+    # command runs only its headless suite, to keep its time.
+    (cd "$first" && ./tools/arm-tests.sh armhf)
+    exit 0
     ;;
   --rebuild)
     again=$(mkdir -p "$2" && cd "$2" && pwd)/pelmora
@@ -114,8 +127,12 @@ case "${1:-}" in
     mkdir -p "$again"
     git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$again"
     cd "$again"
-    ./tools/web.sh --build
-    ./tools/windows.sh
+    inputs_log=$again/build-inputs.log
+    watched ./tools/web.sh --build
+    windows_libraries
+    watched ./tools/windows.sh
+    prefix=$(sed -n 's/^PELMORA_WINDOWS_PREFIX:[A-Z]*=//p' build-windows/CMakeCache.txt)
+    build_information "$prefix" >buildinfo.txt
     exit 0
     ;;
   --compare)
@@ -138,38 +155,46 @@ refuse_changes
 ./tools/install-deps.sh test
 # Every package from an empty build folder: nothing left from an earlier
 # build (a picture since removed, say) can ship.
-rm -rf dist build-release build-release-arm64 build-web build-windows
+rm -rf dist build-release build-release-arm64 build-release-armhf build-web build-windows
 mkdir -p dist
+inputs_log=$top/dist/.build-inputs.log
 
 # The source, as the commit holds it.
-git archive --format=tar.gz --prefix="pelmora-$version/" -o "dist/pelmora-$version.tar.gz" HEAD
+watched git archive --format=tar.gz --prefix="pelmora-$version/" -o "dist/pelmora-$version.tar.gz" HEAD
 
 # Linux: the Debian packages, for this machine (amd64) and, cross-built, for
-# arm64, each with its debug symbols apart in a -dbgsym package of Debian's
-# form (packaging/debug-symbols.sh), and the tarball of the same for amd64. Optimised
-# as Debian builds, with debug information for the -dbgsym packages.
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_TESTS=OFF >/dev/null
-cmake --build build-release
-(cd build-release && cpack -G "DEB;TGZ" >/dev/null)
-cmake -S . -B build-release-arm64 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_TESTS=OFF \
-  -DCMAKE_TOOLCHAIN_FILE=tools/linux/aarch64-linux-gnu.cmake >/dev/null
-cmake --build build-release-arm64
-(cd build-release-arm64 && cpack -G DEB >/dev/null)
-for arch in amd64 arm64; do
+# arm64 and armhf, each with its debug symbols apart in a -dbgsym package of
+# Debian's form (packaging/debug-symbols.sh), and the tarball of the same
+# for amd64. Optimised as Debian builds, with debug information for the
+# -dbgsym packages.
+for arch in amd64 arm64 armhf; do
   built=build-release
-  [ "$arch" = amd64 ] || built=build-release-arm64
+  toolchain=""
+  case "$arch" in
+    arm64) built=build-release-arm64 toolchain=-DCMAKE_TOOLCHAIN_FILE=tools/linux/aarch64-linux-gnu.cmake ;;
+    armhf) built=build-release-armhf toolchain=-DCMAKE_TOOLCHAIN_FILE=tools/linux/arm-linux-gnueabihf.cmake ;;
+  esac
+  # shellcheck disable=SC2086
+  watched cmake -S . -B "$built" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_TESTS=OFF $toolchain >/dev/null
+  watched cmake --build "$built"
+  generators=DEB
+  [ "$arch" != amd64 ] || generators="DEB;TGZ"
+  (cd "$built" && watched cpack -G "$generators" >/dev/null)
   cp "$built/pelmora_${version}_$arch.deb" dist/
-  ./packaging/debug-symbols.sh "$built/pelmora-dbgsym_${version}_$arch.ddeb" "dist/pelmora-dbgsym_${version}_$arch.deb"
+  watched ./packaging/debug-symbols.sh "$built/pelmora-dbgsym_${version}_$arch.ddeb" \
+    "dist/pelmora-dbgsym_${version}_$arch.deb"
 done
 cp "build-release/pelmora-$version-x86_64.tar.gz" dist/
 
 # The browser's site and Windows: the scripts that build them for play.
-./tools/web.sh --build
+watched ./tools/web.sh --build
 cp "build-web/pelmora-web-$version.zip" dist/
-./tools/windows.sh
+windows_libraries
+watched ./tools/windows.sh
 cp "build-windows/pelmora-$version-win64.zip" "build-windows/pelmora-$version-win64-setup.exe" dist/
 prefix=$(sed -n 's/^PELMORA_WINDOWS_PREFIX:[A-Z]*=//p' build-windows/CMakeCache.txt)
 build_information "$prefix" >"dist/pelmora-$version-buildinfo.txt"
+rm "$inputs_log"
 
 (cd dist && sha256sum -- * >SHA256SUMS)
 echo "The release of Pelmora $version, in dist/:"

@@ -3,15 +3,15 @@
 # rounds of stages that run side by side:
 #  1. what keeps the processors busy, and no test waits on the clock: every
 #     build (the desktop's with warnings as errors, the browser's, the
-#     Windows one, the arm64 one), the desktop's headless suite, the same
-#     under the sanitizers with a minute of fuzzing, Windows' headless suite
-#     under Wine, arm64's under QEMU, and the site and the Windows packages
-#     built a second time from a copy of the tree elsewhere, to be compared
-#     byte for byte with the first;
+#     Windows one, the arm64 and armhf ones), the desktop's headless suite,
+#     the same under the sanitizers with a minute of fuzzing, Windows'
+#     headless suite under Wine, arm64's and armhf's under QEMU, and the site
+#     and the Windows packages built a second time from a copy of the tree
+#     elsewhere, to be compared byte for byte with the first;
 #  2. what plays in real time: the real game end to end in private X
 #     servers and installing it, the browser's version in headless
 #     Chromium, the Windows build under Wine, and the arm64 build under
-#     QEMU.
+#     QEMU (armhf's end to end runs in tools/release.sh --check).
 # Each stage's output is kept in build-logs/ and shown when it ends; one
 # still running says what it was last doing once a minute. Each stage has a
 # deadline (tools/stages.sh): past it, or on Ctrl-C, or when a stage of the
@@ -33,22 +33,26 @@ stage sanitizers 25m ./tools/sanitizer-tests.sh 60
 stage web-build 25m ./tools/web-tests.sh build
 stage windows-headless 30m ./tools/windows-tests.sh headless
 stage built-again 30m ./tools/release.sh --rebuild build-again
-stage arm64-headless 30m ./tools/arm64-tests.sh headless
-watch --fail-fast desktop-headless sanitizers web-build windows-headless built-again arm64-headless
+stage arm64-headless 30m ./tools/arm-tests.sh arm64 headless
+stage armhf-headless 30m ./tools/arm-tests.sh armhf headless
+watch --fail-fast desktop-headless sanitizers web-build windows-headless built-again arm64-headless \
+  armhf-headless
 [ -z "$failed" ] || { echo "Failed:$failed" >&2; exit 1; }
 within 300 "comparing the packages built twice" ./tools/release.sh --compare build-again
+PELMORA_REBUILT=build-again/pelmora within 120 "the build information" \
+  python3 -m unittest -v tests/release/test_build_information.py
 
 stage web-play 20m ./tools/web-tests.sh play
 stage windows-e2e 20m ./tools/windows-tests.sh e2e
 # Only one copy of the game runs per user: the arm64 game's suite runs beside
-# the desktop's only in a network namespace of its own (arm64-tests.sh),
+# the desktop's only in a network namespace of its own (arm-tests.sh),
 # and after it where none can be made.
 if unshare --net true 2>/dev/null || unshare --user --map-root-user --net true 2>/dev/null; then
   stage desktop-e2e 20m ./tools/desktop-tests.sh e2e
-  stage arm64-e2e 25m ./tools/arm64-tests.sh e2e
+  stage arm64-e2e 25m ./tools/arm-tests.sh arm64 e2e
   watch desktop-e2e web-play windows-e2e arm64-e2e
 else
-  stage linux-e2e 40m sh -c './tools/desktop-tests.sh e2e && ./tools/arm64-tests.sh e2e'
+  stage linux-e2e 40m sh -c './tools/desktop-tests.sh e2e && ./tools/arm-tests.sh arm64 e2e'
   watch linux-e2e web-play windows-e2e
 fi
 [ -z "$failed" ] || { echo "Failed:$failed" >&2; exit 1; }

@@ -3,17 +3,27 @@
 ; that takes it all away again. Neither changes anything while the game
 ; runs: Windows would keep the running program's files, and leave a game
 ; half removed or half replaced. Each looks when it starts, and again when
-; it begins to change files.
+; it begins to change files. Both speak English and Japanese, as Windows'
+; language for the user chooses (words.nsh).
 ;
 ; The uninstaller runs in place (_?= in the strings registered for it): an
 ; NSIS uninstaller run otherwise copies itself aside and returns at once,
 ; and whoever ran it (a package manager, the list of apps) would see
 ; success whatever the copy then did. Run in place it reports its own
-; status. Its own file cannot go while it runs: as its last step it starts a
-; copy of itself from the temporary folder (/CLEANUP), which removes that
-; file and the folder as soon as it has ended, and is itself deleted when
-; Windows next starts.
-;   makensis -DVERSION=... -DSTAGE=folder -DICON=file.ico -DOUT=file
+; status, and the status is the truth:
+;   0     everything is gone, the folder too
+;   1     the player cancelled on its first page (NSIS's own)
+;   2     the game runs, and nothing was changed
+;   3     something could not be removed: it says what remains
+;   3010  everything is gone but its own file, which could not be moved
+;         out of the folder (a temporary folder on another volume; always
+;         under Wine, which refuses to move a running program's file):
+;         Windows deletes it, and the folder, when it next starts (Windows
+;         Installer's "restart needed")
+; Its own file cannot be deleted while it runs, but it can be moved: as its
+; last step it moves itself into the temporary folder, to be deleted when
+; Windows next starts, and the folder, empty, goes at once.
+;   makensis -INPUTCHARSET UTF8 -DVERSION=... -DSTAGE=folder -DICON=file.ico -DOUT=file
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -21,7 +31,11 @@ SetCompressor /SOLID lzma
 SetDateSave off
 
 !include LogicLib.nsh
-!include FileFunc.nsh
+
+LoadLanguageFile "${NSISDIR}\Contrib\Language files\English.nlf"
+LoadLanguageFile "${NSISDIR}\Contrib\Language files\Japanese.nlf"
+!addincludedir "${__FILEDIR__}"
+!include words.nsh
 
 Name "Pelmora"
 OutFile "${OUT}"
@@ -44,6 +58,9 @@ Page directory
 Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
+DirText "$(DIR_TEXT)"
+UninstallText "$(UNINSTALL_TEXT)"
+UninstallButtonText "$(UNINSTALL_BUTTON)"
 
 ; Waits while the game runs: the player closes it and retries, or cancels.
 ; Run silently (/S), nobody can close it: the run ends at once, with status 2
@@ -61,8 +78,7 @@ Function ${UN}RefuseWhileRunning
       ${If} $0 P<> 0
         System::Call 'kernel32::CloseHandle(p r0)'
       ${EndIf}
-      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
-        "Pelmora is running. Close the game first, then choose Retry." /SD IDCANCEL IDRETRY check
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(RUNNING)" /SD IDCANCEL IDRETRY check
       SetErrorLevel 2
       Quit
     ${EndIf}
@@ -76,34 +92,9 @@ Function .onInit
 FunctionEnd
 
 Function un.onInit
-  ${un.GetParameters} $R0
-  ClearErrors
-  ${un.GetOptions} $R0 "/CLEANUP" $R1
-  ${IfNot} ${Errors}
-    Call un.Cleanup
-  ${EndIf}
   Call un.RefuseWhileRunning
   ; Done is done: the window closes by itself when all is removed.
   SetAutoClose true
-FunctionEnd
-
-; The copy started from the temporary folder once the uninstall is done:
-; waits for the uninstaller to end (ten seconds at most), takes its file and
-; the folder away, and asks Windows to delete this copy when it next starts.
-Function un.Cleanup
-  StrCpy $R2 0
-  ${Do}
-    Delete "$INSTDIR\uninstall.exe"
-    ${IfNot} ${FileExists} "$INSTDIR\uninstall.exe"
-      ${Break}
-    ${EndIf}
-    Sleep 100
-    IntOp $R2 $R2 + 1
-  ${LoopUntil} $R2 >= 100
-  RMDir "$INSTDIR"
-  System::Call 'kernel32::MoveFileExW(w "$EXEPATH", p 0, i 4)'  ; MOVEFILE_DELAY_UNTIL_REBOOT
-  SetErrorLevel 0
-  Quit
 FunctionEnd
 
 Section
@@ -116,10 +107,14 @@ Section
   ; The game reads its pictures from the folder it starts in: the shortcut
   ; starts it in its own, and shows the program's own icon.
   CreateDirectory "$SMPROGRAMS\Pelmora"
-  CreateShortCut "$SMPROGRAMS\Pelmora\Pelmora.lnk" "$INSTDIR\pelmora.exe" "" "$INSTDIR\pelmora.exe" 0
+  CreateShortCut "$SMPROGRAMS\Pelmora\$(SHORTCUT_NAME).lnk" "$INSTDIR\pelmora.exe" "" "$INSTDIR\pelmora.exe" 0 \
+    SW_SHOWNORMAL "" "$(SHORTCUT_DESCRIPTION)"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Pelmora"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "The Pelmora developers"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "$(PUBLISHER)"
+  ; The shortcut's name is in the installing player's language: the
+  ; uninstaller, perhaps run in another, reads it here.
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "PelmoraShortcut" "$SMPROGRAMS\Pelmora\$(SHORTCUT_NAME).lnk"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\pelmora.exe,0"
   ; _?= takes the folder as it is, spaces and all, without quotes, last.
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe" _?=$INSTDIR'
@@ -128,21 +123,115 @@ Section
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
 
+; What could not be removed, one line each, for the box and the status.
+Var remains
+
+!macro REMOVE_FILE PATH
+  ClearErrors
+  Delete "${PATH}"
+  ${If} ${Errors}
+  ${OrIf} ${FileExists} "${PATH}"
+    StrCpy $remains "$remains$\r$\n${PATH}"
+  ${EndIf}
+!macroend
+
+!macro REMOVE_FOLDER PATH
+  ClearErrors
+  RMDir /r "${PATH}"
+  ${If} ${Errors}
+  ${OrIf} ${FileExists} "${PATH}\*.*"
+    StrCpy $remains "$remains$\r$\n${PATH}"
+  ${EndIf}
+!macroend
+
+; $0 "more" where the folder holds anything but this program's own file.
+Function un.HoldsMoreThanItself
+  StrCpy $0 ""
+  FindFirst $2 $3 "$INSTDIR\*.*"
+  ${DoWhile} $3 != ""
+    ${If} $3 != "."
+    ${AndIf} $3 != ".."
+    ${AndIf} $3 != "uninstall.exe"
+      StrCpy $0 "more"
+    ${EndIf}
+    FindNext $2 $3
+  ${Loop}
+  FindClose $2
+FunctionEnd
+
 Section "Uninstall"
   ; The game may have started since the uninstaller did.
   Call un.RefuseWhileRunning
   SetShellVarContext all
-  Delete "$SMPROGRAMS\Pelmora\Pelmora.lnk"
+  StrCpy $remains ""
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "PelmoraShortcut"
+  ${If} $0 == ""
+    StrCpy $0 "$SMPROGRAMS\Pelmora\$(SHORTCUT_NAME).lnk"
+  ${EndIf}
+  !insertmacro REMOVE_FILE "$0"
+  ClearErrors
   RMDir "$SMPROGRAMS\Pelmora"
-  RMDir /r "$INSTDIR\image"
-  RMDir /r "$INSTDIR\licences"
-  Delete "$INSTDIR\pelmora.exe"
-  Delete "$INSTDIR\VL-Gothic-Regular.ttf"
-  Delete "$INSTDIR\LICENSE.txt"
+  ${If} ${FileExists} "$SMPROGRAMS\Pelmora\*.*"
+    StrCpy $remains "$remains$\r$\n$SMPROGRAMS\Pelmora"
+  ${EndIf}
+  !insertmacro REMOVE_FOLDER "$INSTDIR\image"
+  !insertmacro REMOVE_FOLDER "$INSTDIR\licences"
+  !insertmacro REMOVE_FILE "$INSTDIR\pelmora.exe"
+  !insertmacro REMOVE_FILE "$INSTDIR\VL-Gothic-Regular.ttf"
+  !insertmacro REMOVE_FILE "$INSTDIR\LICENSE.txt"
+  ClearErrors
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
-  ; This program runs from the folder: a copy of it takes its file and the
-  ; folder once it has ended.
+  ${If} ${Errors}
+    StrCpy $remains "$remains$\r$\nHKLM\${UNINSTALL_KEY}"
+  ${EndIf}
+
+  ; This program's own file: moved into the temporary folder (a running
+  ; program's file can be moved on its own volume, not deleted), to be
+  ; deleted when Windows next starts. Where it cannot be moved (a temporary
+  ; folder on another volume; Wine, which refuses it) it stays, and Windows
+  ; deletes it, and the folder, then. An uninstaller run from elsewhere
+  ; removes the one in the folder as any file.
+  StrCpy $1 0
+  ${If} "$EXEPATH" != "$INSTDIR\uninstall.exe"
+    !insertmacro REMOVE_FILE "$INSTDIR\uninstall.exe"
+    Goto folder
+  ${EndIf}
   GetTempFileName $0
-  CopyFiles /SILENT "$EXEPATH" $0
-  Exec '"$0" /CLEANUP _?=$INSTDIR'
+  Delete $0
+  System::Call 'kernel32::MoveFileExW(w "$EXEPATH", w "$0", i 0) i .r2'
+  ${If} $2 <> 0
+  ${AndIfNot} ${FileExists} "$EXEPATH"
+    System::Call 'kernel32::MoveFileExW(w "$0", p 0, i 4)'  ; MOVEFILE_DELAY_UNTIL_REBOOT
+  ${Else}
+    System::Call 'kernel32::MoveFileExW(w "$EXEPATH", p 0, i 4) i .r2'
+    ${If} $2 <> 0
+      StrCpy $1 1  ; goes at the next start
+    ${Else}
+      StrCpy $remains "$remains$\r$\n$EXEPATH"
+    ${EndIf}
+  ${EndIf}
+  folder:
+  ClearErrors
+  ${If} $1 = 1
+    RMDir /REBOOTOK "$INSTDIR"
+    Call un.HoldsMoreThanItself
+  ${Else}
+    RMDir "$INSTDIR"
+  ${EndIf}
+  ${If} ${FileExists} "$INSTDIR\*.*"
+  ${AndIf} $1 = 0
+  ${OrIf} $0 == "more"
+    StrCpy $remains "$remains$\r$\n$INSTDIR"
+  ${EndIf}
+
+  ${If} $remains != ""
+    ${If} $1 = 1
+      StrCpy $remains "$remains$\r$\n$EXEPATH $(AT_RESTART)"
+    ${EndIf}
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$(REMAINS)$remains" /SD IDOK
+    SetErrorLevel 3
+  ${ElseIf} $1 = 1
+    DetailPrint "$EXEPATH $(AT_RESTART)"
+    SetErrorLevel 3010
+  ${EndIf}
 SectionEnd

@@ -271,7 +271,8 @@ def dialogs():
         elif line == "foreground" and boxes:
             boxes[-1] = boxes[-1]._replace(foreground=True)
         elif line.startswith("text: ") and boxes:
-            boxes[-1].texts.append(line[len("text: "):])
+            escaped = {"\\r": "\r", "\\n": "\n", "\\\\": "\\"}
+            boxes[-1].texts.append(re.sub(r"\\[rn\\]", lambda m: escaped[m.group(0)], line[len("text: "):]))
     return boxes
 
 
@@ -392,6 +393,9 @@ class Installer(WindowsTestCase):
         self.installed = os.path.join(prefix, "drive_c", "Program Files", "Pelmora")
         self.menu = os.path.join(prefix, "drive_c", "ProgramData", "Microsoft", "Windows", "Start Menu",
                                  "Programs", "Pelmora", "Pelmora.lnk")
+        # The prefix serves the tests after this one: nothing of a player's
+        # left in the folder.
+        self.addCleanup(shutil.rmtree, self.installed, True)
 
     def run_wine(self, *args, timeout=60):
         return processes.run(RUNNER + list(args), timeout, "wine " + " ".join(args), env=self.x.env).returncode
@@ -408,8 +412,24 @@ class Installer(WindowsTestCase):
         return self.run_wine("reg", "query", key) == 0
 
     def registered(self, name):
-        """The uninstall command line registered under `name`, run as written."""
-        return self.run_wine(os.environ["PELMORA_RUN_REGISTERED"], name)
+        """The status of the uninstall command line registered under
+        `name`, run as written, in full (run_registered.exe prints it: Wine
+        hands Linux 8 bits of it)."""
+        out = processes.run(RUNNER + [os.environ["PELMORA_RUN_REGISTERED"], name], 60, "the registered " + name,
+                            env=self.x.env)
+        said = re.findall(rb"^status (\d+)", out.stdout, re.M)
+        return int(said[-1]) if said else out.returncode
+
+    def start_registered(self, name):
+        """The uninstall command line registered under `name`, started as
+        written and left running; status_of gives its status in full."""
+        output = tempfile.TemporaryFile()
+        self.addCleanup(output.close)
+        process = processes.start(RUNNER + [os.environ["PELMORA_RUN_REGISTERED"], name], env=self.x.env,
+                                  stdout=output, stderr=subprocess.DEVNULL)
+        process.said = output
+        self.addCleanup(processes.end, process)
+        return process
 
     def state(self):
         """What the installation leaves on the machine."""
@@ -442,19 +462,32 @@ class Installer(WindowsTestCase):
         """The exit status of an installer or uninstaller that was answered;
         one still running past the deadline says what boxes it shows."""
         try:
-            return process.wait(seconds)
+            status = process.wait(seconds)
         except subprocess.TimeoutExpired:
             self.fail("%s still running after %d s; the dialog boxes: %r" % (what, seconds, dialogs()))
+        if hasattr(process, "said"):
+            process.said.seek(0)
+            said = re.findall(rb"^status (\d+)", process.said.read(), re.M)
+            status = int(said[-1]) if said else status
+        return status
+
+    # Under Wine an uninstaller run in place never ends with 0: Wine refuses
+    # to move a running program's file (a sharing violation, where Windows
+    # allows it), so its own file always waits for the next start, and it
+    # ends with 3010. Run from elsewhere it ends with 0 (UninstallerStatus).
+    REMOVED_IN_PLACE = 3010
 
     def assert_gone(self):
-        """Everything removed; the uninstaller's own file, which cannot go
-        while it runs, a moment after it ended."""
+        """Everything removed but the uninstaller's own file, which Windows
+        deletes with the folder when it next starts: Wine's simulated
+        restart (wineboot -r) does so."""
         self.assertFalse(os.path.exists(self.menu), "the Start-menu entry is gone")
         self.assertFalse(self.uninstall_key_present(), "the uninstall entry is gone")
-        self.assertIn(sorted(files_under(self.installed)), ([], ["uninstall.exe"]),
-                      "nothing but the uninstaller's own file left")
-        wait_for("the program's folder gone", lambda: not os.path.exists(self.installed), 20, every=0.2,
-                 seen=lambda: sorted(files_under(self.installed)))
+        self.assertEqual(sorted(files_under(self.installed)), ["uninstall.exe"])
+        processes.run(["wineboot", "-r"], 120, "Wine's simulated restart", env=self.x.env)
+        processes.run(["wineserver", "-w"], 60, "the restart's wineserver ending")
+        self.assertFalse(os.path.exists(self.installed), "the program's folder is gone after the restart: %s" % (
+            sorted(files_under(self.installed)),))
 
     def window(self, title):
         """The installer's or uninstaller's window, its title beginning so."""
@@ -476,9 +509,7 @@ class Installer(WindowsTestCase):
         self.assertEqual(self.run_wine(self.setup, "/S"), 2, "an install over the running game")
         # The uninstall strings, silent and not: the caller sees the refusal.
         self.assertEqual(self.registered("QuietUninstallString"), 2, "a silent uninstall under the running game")
-        uninstall = processes.start(RUNNER + [os.environ["PELMORA_RUN_REGISTERED"], "UninstallString"],
-                                    env=self.x.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(processes.end, uninstall)
+        uninstall = self.start_registered("UninstallString")
         self.answer_the_question("Escape")
         self.assertEqual(self.status_of(uninstall, "the uninstaller"), 2,
                          "an uninstall under the running game, cancelled")
@@ -488,19 +519,17 @@ class Installer(WindowsTestCase):
         # Closed, the game is removed, and the caller hears success.
         game.close()
         self.assertEqual(game.wait_end(5), 0)
-        self.assertEqual(self.registered("QuietUninstallString"), 0)
+        self.assertEqual(self.registered("QuietUninstallString"), self.REMOVED_IN_PLACE)
         self.assert_gone()
 
     def test_the_uninstaller_run_as_the_list_of_apps_runs_it_removes_everything(self):
         self.install()
-        uninstall = processes.start(RUNNER + [os.environ["PELMORA_RUN_REGISTERED"], "UninstallString"],
-                                    env=self.x.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(processes.end, uninstall)
+        uninstall = self.start_registered("UninstallString")
         # Its confirmation, then its progress, which closes by itself.
         window = self.window("Pelmora Uninstall")
         self.x.activate(window)
         self.x.run("xdotool", "key", "Return")
-        self.assertEqual(self.status_of(uninstall, "the uninstaller", 30), 0)
+        self.assertEqual(self.status_of(uninstall, "the uninstaller", 30), self.REMOVED_IN_PLACE)
         self.assert_gone()
 
     def test_a_game_started_while_the_installer_or_uninstaller_waits_is_seen(self):
@@ -520,9 +549,7 @@ class Installer(WindowsTestCase):
         self.assertEqual(game.wait_end(5), 0)
 
         installed = self.install()
-        uninstall = processes.start(RUNNER + [os.environ["PELMORA_RUN_REGISTERED"], "UninstallString"],
-                                    env=self.x.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(processes.end, uninstall)
+        uninstall = self.start_registered("UninstallString")
         window = self.window("Pelmora Uninstall")
         game = self.start()
         self.wait_for_title(game)
@@ -549,8 +576,69 @@ class Installer(WindowsTestCase):
         self.assertEqual(self.state(), installed)
         holder.stdin.close()
         self.assertEqual(holder.wait(10), 0)
-        self.assertEqual(self.registered("QuietUninstallString"), 0)
+        self.assertEqual(self.registered("QuietUninstallString"), self.REMOVED_IN_PLACE)
         self.assert_gone()
+
+
+    # The uninstaller's status is the truth: what it could not remove it
+    # says, and ends with 3; cancelled on its first page, it ends with 1 and
+    # changes nothing; with everything gone at once, 0; where its own file
+    # can only go when Windows next starts, 3010 (assert_gone).
+
+    def test_a_file_that_is_not_ours_stays_and_is_said(self):
+        self.install()
+        notes = os.path.join(self.installed, "my notes.txt")
+        with open(notes, "w") as f:
+            f.write("the player's own\n")
+        uninstall = self.start_registered("UninstallString")
+        self.x.activate(self.window("Pelmora Uninstall"))
+        self.x.run("xdotool", "key", "Return")
+        said = wait_for("the box saying what remains",
+                        lambda: [b for b in dialogs() if "could not be removed" in " ".join(b.texts) and b.foreground],
+                        30, every=0.3, seen=dialogs)
+        self.assertIn("Pelmora could not be removed completely. These are still there:\r\nC:\\Program Files\\Pelmora\r\n",
+                      " ".join(said[0].texts))
+        self.x.run("xdotool", "key", "Return")
+        self.assertEqual(self.status_of(uninstall, "the uninstaller"), 3)
+        # Its own file waits for the next start under Wine (assert_gone).
+        self.assertEqual(sorted(files_under(self.installed)), ["my notes.txt", "uninstall.exe"],
+                         "ours gone, the player's kept")
+        self.assertFalse(os.path.exists(self.menu))
+        self.assertFalse(self.uninstall_key_present())
+
+        # Silent, the status alone says it.
+        os.remove(notes)
+        self.install()
+        with open(notes, "w") as f:
+            f.write("the player's own\n")
+        self.assertEqual(self.registered("QuietUninstallString"), 3)
+        self.assertEqual(sorted(files_under(self.installed)), ["my notes.txt", "uninstall.exe"])
+
+    def test_cancel_on_the_first_page_ends_with_1_and_changes_nothing(self):
+        installed = self.install()
+        uninstall = self.start_registered("UninstallString")
+        self.x.activate(self.window("Pelmora Uninstall"))
+        self.x.run("xdotool", "key", "Escape")
+        self.assertEqual(self.status_of(uninstall, "the uninstaller"), 1)
+        self.assertEqual(self.state(), installed)
+
+    def test_run_from_elsewhere_it_removes_everything_at_once_and_ends_with_0(self):
+        # Its own file is then not in the folder: nothing waits for the next
+        # start, which Wine brings about for one run in place (assert_gone).
+        self.install()
+        elsewhere = tempfile.mkdtemp(prefix="pelmora-uninstaller-")
+        self.addCleanup(shutil.rmtree, elsewhere, True)
+        copy = os.path.join(elsewhere, "uninstall.exe")
+        shutil.copy(os.path.join(self.installed, "uninstall.exe"), copy)
+        # Run as written, as the entry's own strings are (_?= takes the
+        # folder unquoted, which Wine's command line would quote).
+        command = '"Z:%s" /S _?=C:\\Program Files\\Pelmora' % copy.replace("/", "\\")
+        key = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pelmora"
+        self.assertEqual(self.run_wine("reg", "add", key, "/v", "Elsewhere", "/t", "REG_SZ", "/d", command, "/f"), 0)
+        self.assertEqual(self.registered("Elsewhere"), 0)
+        self.assertFalse(os.path.exists(self.installed), sorted(files_under(self.installed)))
+        self.assertFalse(os.path.exists(self.menu))
+        self.assertFalse(self.uninstall_key_present())
 
 
 class FineTimer(WindowsTestCase):

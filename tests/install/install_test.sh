@@ -123,11 +123,13 @@ for feature in "Position Independent Executable: yes" "Stack protected: yes" "Fo
   "Read-only relocations: yes" "Immediate binding: yes"; do
   grep -qF "$feature" "$scratch/hardening" || fail "hardening-check: not \"$feature\": $(cat "$scratch/hardening")"
 done
+# 32-bit ARM has no control-flow protection to ask for.
 case "$arch" in
   arm64) protected="AArch64 feature: BTI, PAC" ;;
+  armhf) protected="" ;;
   *) protected="x86 feature: IBT, SHSTK" ;;
 esac
-for object in "$build/libpelmora_game.a" "$build/libpelmora_platform_sdl.a" \
+[ -z "$protected" ] || for object in "$build/libpelmora_game.a" "$build/libpelmora_platform_sdl.a" \
   "$build/CMakeFiles/pelmora.dir/shell/main.cpp.o"; do
   members=$(readelf -h "$object" | grep -c "^ *Class:")
   marked=$(readelf -n "$object" | grep -c "Properties: $protected")

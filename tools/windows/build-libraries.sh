@@ -4,24 +4,25 @@
 # tools/windows/sources.txt, static, and prints the folder they are
 # installed in (their licences in its share/licences).
 #
-# The libraries are kept under CACHE in a folder named after everything that
-# decides their bytes (the pins, this script, the toolchain file and the
-# cross compiler's version): a change of any of them builds afresh beside
-# the old, never over it. No path of the cache goes into what is built, so
-# the game built over them is the same whatever the cache's folder.
+# The libraries are kept under CACHE in a folder named after what is ours
+# of what decides their bytes (the pins, this script and the toolchain
+# file), beside a record of every Debian package that built them, at its
+# version (made-by.txt), found by watching the build (tools/build_inputs.py):
+# the compilers, the MinGW headers and zlib, CMake, Ninja and all they ran
+# and read. Where any of those packages is at another version now (a point
+# release of Debian), the libraries are built afresh in their place, never
+# mixed with the old. No path of the cache goes into what is built, so the
+# game built over them is the same whatever the cache's folder.
 #   tools/windows/build-libraries.sh CACHE
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
+inputs=$here/../build_inputs.py
 pins=$here/sources.txt
 toolchain=$here/mingw-w64-x86_64.cmake
-key=$( (cat "$pins" "$0" "$toolchain"; x86_64-w64-mingw32-gcc-posix --version | head -1) | sha256sum | cut -c1-16)
+key=$(cat "$pins" "$0" "$toolchain" | sha256sum | cut -c1-16)
 mkdir -p "$1"
 cache=$(cd "$1" && pwd)/$key
 prefix=$cache/prefix
-mkdir -p "$cache/src" "$prefix/share/licences"
-# One build of the cache at a time (two builds of the game may start at once).
-exec 9>"$cache/.lock"
-flock 9
 jobs=$(nproc)
 
 if [ "$(id -u)" -eq 0 ]; then run=""; else run="sudo"; fi
@@ -69,7 +70,27 @@ fetch() {
   }
   touch "$cache/src/$name.unpacked"
 }
-pinned | while read -r name version sum; do fetch "$name" "$version" "$sum"; done
+
+# The build itself, run again under the watch of build_inputs.py below.
+if [ -z "${PELMORA_BUILDING_LIBRARIES:-}" ]; then
+  mkdir -p "$cache/src"
+  # One build of the cache at a time (two builds of the game may start at once).
+  exec 9>"$cache/.lock"
+  flock 9
+  pinned | while read -r name version sum; do fetch "$name" "$version" "$sum"; done
+  if [ -f "$cache/made-by.txt" ] && [ -f "$prefix/.built" ] && python3 "$inputs" check "$cache/made-by.txt" 2>"$cache/changed.log"; then
+    echo "$prefix"
+    exit 0
+  fi
+  [ ! -f "$cache/made-by.txt" ] || echo "building the Windows libraries again: $(tr '\n' ' ' <"$cache/changed.log")" >&2
+  rm -rf "$prefix" "$cache"/build-* "$cache/made-by.txt" "$cache/inputs.log"
+  PELMORA_BUILDING_LIBRARIES=1 python3 "$inputs" record "$cache/inputs.log" sh "$0" "$1" >/dev/null
+  python3 "$inputs" packages "$cache/inputs.log" >"$cache/made-by.txt"
+  touch "$prefix/.built"
+  echo "$prefix"
+  exit 0
+fi
+mkdir -p "$prefix/share/licences"
 
 # One library: CMake with the toolchain, static, into the prefix.
 build() {

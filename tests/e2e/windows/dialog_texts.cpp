@@ -2,7 +2,8 @@
 // desktop says, so that a test can read a message box that X shows only as
 // pixels. One line "caption: ..." a box, then "foreground" if it is the
 // window keys go to, then one "text: ..." a control that has text (its
-// message, its buttons), in UTF-8.
+// message, its buttons), in UTF-8, with its line breaks and backslashes
+// written \r, \n and \\ so that each stays on its line.
 #include <windows.h>
 
 #include <cstdio>
@@ -18,9 +19,21 @@ std::string Utf8(const wchar_t* text) {
 }
 
 std::string TextOf(HWND window) {
-    wchar_t text[1024] = L"";
-    GetWindowTextW(window, text, 1024);
-    return Utf8(text);
+    wchar_t text[4096] = L"";
+    GetWindowTextW(window, text, 4096);
+    std::string escaped;
+    for (char c : Utf8(text)) {
+        if (c == '\r') {
+            escaped += "\\r";
+        } else if (c == '\n') {
+            escaped += "\\n";
+        } else if (c == '\\') {
+            escaped += "\\\\";
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
 }
 
 BOOL CALLBACK PrintControl(HWND control, LPARAM) {

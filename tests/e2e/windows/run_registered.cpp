@@ -2,7 +2,9 @@
 // registers (HKLM\...\Uninstall\Pelmora, the value named by the argument:
 // UninstallString or QuietUninstallString) exactly as written, as a package
 // manager or the list of apps runs it, waits for it, and ends with its
-// status; 255 when there is no such string or it cannot be run.
+// status; 255 when there is no such string or it cannot be run. It also
+// prints "status N": Wine hands a Windows status to Linux in 8 bits, and
+// 3010 would arrive as 194.
 #include <windows.h>
 
 #include <cstdio>
@@ -27,6 +29,7 @@ int wmain(int argc, wchar_t** argv) {
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 255;
     GetExitCodeProcess(process.hProcess, &status);
+    std::printf("status %lu\n", status);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return static_cast<int>(status);
