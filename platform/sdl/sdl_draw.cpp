@@ -33,6 +33,10 @@ void EndDrawing() {
 }
 
 void ShowFrame() {
+    if (sdl.screenTexture != nullptr) {
+        ShowScreenTexture();
+        return;
+    }
     SDL_RenderPresent(sdl.renderer);
     if (sdl.scaledScreen != nullptr) ShowScaledScreen();
 }

@@ -23,8 +23,10 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN: sdl.session.minimised = false; break;
         case SDL_WINDOWEVENT_EXPOSED: ShowBackBufferAgain(); break;
-        // On another display, another scale.
-        case SDL_WINDOWEVENT_DISPLAY_CHANGED: FollowDisplayScale(); break;
+        // On another display, another scale; a window the compositor scales
+        // is given other pixels.
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: FollowDisplayScale(); break;
         default: break;
     }
 }
@@ -45,6 +47,8 @@ void HandlePendingEvents() {
             HandleWindowEvent(e.window);
         }
     }
+    // The desktop's scale changed on the window's own display.
+    if (DesktopScaleChanged()) FollowDisplayScale();
     // The player started the game again while it runs: show them this one.
     // Asked after the window's events, so that a window minimised a moment
     // ago is known to be and is restored, not only raised.

@@ -30,9 +30,10 @@ void ShutDownSdl() {
     FramesRunning(false);
     ReleaseText();
     ReleaseImages();
+    // Its textures go before their renderer.
+    ReleaseScaledScreen();
     if (sdl.renderer != nullptr) SDL_DestroyRenderer(sdl.renderer);
     sdl.renderer = nullptr;
-    ReleaseScaledScreen();
     if (TTF_WasInit()) TTF_Quit();
     IMG_Quit();
     // SDL would wait forever for a window that no longer exists to hide;
@@ -112,11 +113,16 @@ int StartPlatform() {
         return CannotStart("there is no display to show its window on", WhyNoDisplay().c_str());
     }
 
+    // Hidden until it has the size the desktop's scale asks for, so that it
+    // appears at that size rather than growing to it.
     sdl.window = SDL_CreateWindow(sdl.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  SCREEN_WIDTH, SCREEN_HEIGHT, SDL_WINDOW_SHOWN);
-    if (sdl.window == nullptr || !CreateFrameRenderer()) {
-        return CannotStart("its window cannot be made", SDL_GetError());
-    }
+                                  SCREEN_WIDTH, SCREEN_HEIGHT, SDL_WINDOW_HIDDEN | WindowFlagsForScale());
+    if (sdl.window == nullptr) return CannotStart("its window cannot be made", SDL_GetError());
+    sdl.scale = ScaleForWindow();
+    SizeWindowForScale(true);
+    if (!CreateFrameRenderer()) return CannotStart("its window cannot be made", SDL_GetError());
+    SDL_ShowWindow(sdl.window);
+    WatchDesktopScale();
     sdl.windowId = SDL_GetWindowID(sdl.window);
     EndOnLostWindow();
     EndOnHangUp();

@@ -6,14 +6,18 @@
 // OpenGL path for the same pixels. With a real GPU, OpenGL costs the CPU
 // little and waits for a real vertical blank, so it is taken there, where
 // the system says a GPU is worth trying (linux_drawing_path.cpp,
-// win_drawing_path.cpp).
+// win_drawing_path.cpp). Where the window has no surface to draw into (an
+// X server 30 bits deep; Wayland, where SDL offers one only through a
+// renderer of its own), any renderer that draws there does.
 //
-// Where the system leaves the display's scale to the game (Windows), the
-// software path draws straight into the window while each game pixel is
-// one device pixel, and into a screen of its own, shown scaled, where the
-// display's scale makes it a larger block (sdl_scaled_screen.cpp); moved to
-// a display of another scale, the window takes its size and the path is
-// made again.
+// The screen is 640 x 480 whatever the desktop's scale (screen_scale.h).
+// Shown as drawn, the renderer draws straight into the window. Shown
+// scaled, it draws into a screen of the game's own, which each present
+// enlarges in whole blocks (and reduces smoothly where the rule asks it):
+// on the software path a surface, enlarged by the system's own stretch
+// (Windows) or by the game into the window's surface; on a texture
+// renderer a target texture, enlarged by the GPU. Drawing at 2 x or 3 x
+// costs nothing more; only the one copy a frame grows.
 #include <cstring>
 
 #include "platform/sdl/sdl_state.h"
@@ -45,46 +49,92 @@ bool UseHardwareOpenGl() {
     return false;
 }
 
-bool UseWindowSurface() {
-    sdl.screenScale = GamePixelScale(sdl.window);
-    if (sdl.screenScale > 0) SizeWindowForScale();
-    if (sdl.screenScale > 1) return UseScaledScreen();
-    const int index = RenderDriverIndex("software");
-    sdl.renderer = SDL_CreateRenderer(sdl.window, index, SDL_RENDERER_SOFTWARE);
-    // The surface the renderer draws into; pictures are blitted into it too.
-    if (sdl.renderer != nullptr) sdl.windowSurface = SDL_GetWindowSurface(sdl.window);
-    return sdl.renderer != nullptr;
+bool ShownAsDrawn() { return sdl.scale.blocks == 1 && !sdl.scale.Reduced(); }
+
+// The software path: SDL's software renderer into the window's own surface,
+// into which pictures are blitted too; or, shown scaled, into the game's
+// own screen.
+bool UseSoftwarePath() {
+    if (!ShownAsDrawn()) return UseScaledScreen();
+    sdl.renderer = SDL_CreateRenderer(sdl.window, RenderDriverIndex("software"), SDL_RENDERER_SOFTWARE);
+    if (sdl.renderer == nullptr) return false;
+    sdl.windowSurface = SDL_GetWindowSurface(sdl.window);
+    if (sdl.windowSurface != nullptr) return true;
+    SDL_DestroyRenderer(sdl.renderer);
+    sdl.renderer = nullptr;
+    return false;
+}
+
+// Any renderer that draws into the window, over a target texture where the
+// screen is shown scaled.
+bool UseTextureRenderer() {
+    if (sdl.renderer == nullptr) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (sdl.renderer == nullptr) return false;
+    if (ShownAsDrawn() || UseScreenTexture()) return true;
+    SDL_DestroyRenderer(sdl.renderer);
+    sdl.renderer = nullptr;
+    return false;
+}
+
+// The path made again for the scale as it stands, with the renderer where it
+// draws into textures (its pictures are its own), afresh on the software
+// path.
+bool RemakePath() {
+    // The text's textures belong to the renderer as it stands; they are made
+    // again as the next frame asks for them.
+    ReleaseText();
+    const bool textures = sdl.windowSurface == nullptr && sdl.renderer != nullptr;
+    if (!textures && sdl.renderer != nullptr) {
+        SDL_DestroyRenderer(sdl.renderer);
+        sdl.renderer = nullptr;
+    }
+    ReleaseScaledScreen();
+    if (textures) return UseTextureRenderer();
+    sdl.windowSurface = nullptr;
+    return UseSoftwarePath() || UseTextureRenderer();
+}
+
+bool SameScale(const ScreenScale& a, const ScreenScale& b) {
+    return a.blocks == b.blocks && a.width == b.width && a.height == b.height;
 }
 
 }  // namespace
 
+ScreenScale ScaleForWindow() {
+    // A high-density window the compositor gave pixels of its own (Wayland):
+    // its scale is the compositor's, in whole numbers, and its size too.
+    int width = 0, height = 0, pixelWidth = 0, pixelHeight = 0;
+    SDL_GetWindowSize(sdl.window, &width, &height);
+    SDL_GetWindowSizeInPixels(sdl.window, &pixelWidth, &pixelHeight);
+    sdl.compositorScales = width > 0 && pixelWidth > width;
+    if (sdl.compositorScales) {
+        const int blocks = pixelWidth / width;
+        if (pixelWidth == width * blocks && pixelHeight == height * blocks) return WholeBlocks(blocks);
+        // A scale between whole numbers: enlarged past it, then reduced.
+        return ScreenScale{blocks + 1, pixelWidth, pixelHeight};
+    }
+    const DesktopScale desktop = AskDesktopScale(sdl.window);
+    return ChooseScreenScale(desktop.scale, desktop.roomWidth, desktop.roomHeight);
+}
+
 bool CreateFrameRenderer() {
     sdl.windowSurface = nullptr;
-    sdl.screenScale = 0;
+    sdl.renderer = nullptr;
     // SDL's own switch, for tests that check the pixels on each path.
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (asked != nullptr && asked[0] != '\0') {
-        if (SDL_strcasecmp(asked, "software") == 0) return UseWindowSurface();
-        sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_PRESENTVSYNC);
-        return sdl.renderer != nullptr;
+        if (SDL_strcasecmp(asked, "software") == 0) return UseSoftwarePath();
+        return UseTextureRenderer();
     }
-    if (GpuWorthTrying() && UseHardwareOpenGl()) return true;
-    if (UseWindowSurface()) return true;
-    // A window surface SDL cannot draw into, as on an X server 30 bits deep:
-    // any renderer that draws there will do.
-    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_PRESENTVSYNC);
-    return sdl.renderer != nullptr;
+    if (GpuWorthTrying() && UseHardwareOpenGl()) return UseTextureRenderer();
+    return UseSoftwarePath() || UseTextureRenderer();
 }
 
 void FollowDisplayScale() {
-    if (sdl.screenScale == 0 || GamePixelScale(sdl.window) == sdl.screenScale) return;
-    // The text's textures belong to the renderer that goes; they are made
-    // again as the next frame asks for them.
-    ReleaseText();
-    SDL_DestroyRenderer(sdl.renderer);
-    sdl.renderer = nullptr;
-    ReleaseScaledScreen();
-    sdl.windowSurface = nullptr;
+    const ScreenScale next = ScaleForWindow();
+    if (SameScale(next, sdl.scale)) return;
+    sdl.scale = next;
+    SizeWindowForScale(false);
     // Without a way to draw, the game ends as on a lost window.
-    if (!UseWindowSurface()) sdl.session.mustEnd = true;
+    if (!RemakePath()) sdl.session.mustEnd = true;
 }

@@ -13,6 +13,7 @@
 
 #include "platform/drawing_rules.h"
 #include "platform/platform.h"
+#include "platform/screen_scale.h"
 #include "platform/sdl/sdl_system.h"
 
 // A picture in the form its drawing path draws: a surface blitted straight
@@ -90,15 +91,23 @@ struct SdlPlatform {
 
     // The software path's window surface, into which the renderer draws and
     // pictures are blitted; nullptr on a GPU renderer. It keeps the last
-    // frame shown; a GPU back buffer does not. Where the system has the game
-    // scale its screen itself, it is that screen (sdl_scaled_screen.cpp).
+    // frame shown; a GPU back buffer does not. Where the screen is shown
+    // scaled, it is the game's own screen (scaledScreen).
     SDL_Surface* windowSurface = nullptr;
-    // How many device pixels a side each game pixel is shown as, as the
-    // system's GamePixelScale says; 0 where the system leaves the scale to
-    // the desktop. Above 1, the game's own 640 x 480 screen, shown scaled;
-    // nullptr otherwise.
-    int screenScale = 0;
+    // How the game's 640 x 480 screen is shown (platform/screen_scale.h): as
+    // drawn, or enlarged in whole blocks, and then perhaps reduced smoothly
+    // to the window's size; whether the compositor gave the window pixels
+    // of its own at that scale (Wayland), or the game sized it.
+    ScreenScale scale = WholeBlocks(1);
+    bool compositorScales = false;
+    // Where it is shown scaled, the game draws into a screen of its own,
+    // shown at each present (sdl_scaled_screen.cpp): on the software path
+    // a surface, with the enlarged picture apart where it is reduced; on a
+    // texture renderer a target texture, likewise.
     SDL_Surface* scaledScreen = nullptr;
+    SDL_Surface* enlargedScreen = nullptr;
+    SDL_Texture* screenTexture = nullptr;
+    SDL_Texture* enlargedTexture = nullptr;
 
     std::vector<SdlPicture> pictures;      // owned; images point into them
     std::vector<SdlImage> images;          // handle h names images[h - 1]
@@ -127,23 +136,36 @@ void ShowFrame();
 // A colour value as drawn under the current tint.
 SDL_Color TintedColor(ColorValue color);
 
-// sdl_render_path.cpp: the one place that decides how frames are drawn.
+// sdl_render_path.cpp: the one place that decides how frames are drawn and
+// shown: the scale the window's desktop asks for, the window sized to it,
+// and the drawing path.
+ScreenScale ScaleForWindow();
 bool CreateFrameRenderer();
 // mesa_software_rasterisers.cpp: whether an OpenGL renderer's name is one
 // of Mesa's rasterisers that draw with the CPU.
 bool IsSoftwareRasteriser(const char* glRenderer);
 
-// sdl_render_path.cpp: the window sized again and the drawing path made
-// again where a move to another display changed the scale.
+// sdl_render_path.cpp: the window sized again and its screen made again
+// where the scale changed (another display, or another scale on its own);
+// it keeps its place.
 void FollowDisplayScale();
 
-// sdl_scaled_screen.cpp: the window sized to the scale (sdl.screenScale);
-// the software path over a screen of the game's own, shown scaled; showing
-// it.
-void SizeWindowForScale();
+// sdl_window_size.cpp: the window's client area at the scale's size,
+// centred on its display or kept where it stands, and always wholly in the
+// display's usable area.
+void SizeWindowForScale(bool centre);
+
+// sdl_scaled_screen.cpp: the game's own screen where it is shown scaled, on
+// the software path (false where the window has no surface to show it in)
+// or as a target texture; showing it; letting it go.
 bool UseScaledScreen();
+bool UseScreenTexture();
 void ShowScaledScreen();
+void ShowScreenTexture();
 void ReleaseScaledScreen();
+// The 640 x 480 screen with each pixel a block of blocks x blocks pixels,
+// into `out` from its top-left corner; both 4 bytes a pixel.
+void EnlargeInBlocks(const SDL_Surface* screen, SDL_Surface* out, int blocks);
 
 // sdl_picture_decode.cpp: a picture file's pixels, or none. Only regular
 // files holding a BMP or PNG within the size bounds are decoded.

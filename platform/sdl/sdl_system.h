@@ -12,10 +12,11 @@
 
 // ---- Start-up and shut-down ----------------------------------------------
 
-// x11_display.cpp, win_display.cpp: what the system's windows need before
+// linux_display.cpp, win_display.cpp: what the system's windows need before
 // SDL opens its video (called before the font search starts, since it may
-// change the environment), and why no display could be had (for the one
-// line a failed start prints).
+// change the environment; on Linux, a Wayland session's own protocol is
+// preferred, X11 where it cannot be had), and why no display could be had
+// (for the one line a failed start prints).
 void PrepareDisplay();
 std::string WhyNoDisplay();
 
@@ -42,15 +43,29 @@ private:
 
 // ---- The window ------------------------------------------------------------
 
-// x11_display.cpp, win_display.cpp: how the game's 640 x 480 screen meets
-// the display's scale. 0 where the system shows the window's pixels as the
-// game draws them and scales them itself, if at all (X). Otherwise the whole
-// number of device pixels a side that each game pixel is shown as, for the
-// display the window stands on now (sdl_render_path.cpp).
-int GamePixelScale(SDL_Window* window);
+// linux_display.cpp, win_display.cpp: the flags a window needs to learn
+// its display's scale: Wayland gives a high-density window pixels of its
+// own at the output's whole scale.
+Uint32 WindowFlagsForScale();
+
+// x11_display.cpp, win_display.cpp: what the desktop asks of the game's
+// window, for screen_scale.h's rule: its scale (1.0 at 100 %), and the room
+// its usable area leaves the client area once the window's frame is
+// counted (0 where nothing limits it). A window whose pixels the compositor
+// scales itself (Wayland) is asked nothing: its scale is 1.
+struct DesktopScale {
+    double scale = 1.0;
+    int roomWidth = 0;
+    int roomHeight = 0;
+};
+DesktopScale AskDesktopScale(SDL_Window* window);
+// Watches the desktop for a change of scale on the window's own display
+// (Windows' WM_DPICHANGED), which DesktopScaleChanged then says, once.
+void WatchDesktopScale();
+bool DesktopScaleChanged();
 // Shows the 640 x 480 screen in the window with each pixel a block of
 // scale x scale device pixels, by the system's own nearest-pixel stretch;
-// false where the system has none (SDL's own is used then).
+// false where the system has none (the game enlarges it itself then).
 bool ShowScreenStretched(SDL_Window* window, SDL_Surface* screen, int scale);
 
 // x11_window_loss.cpp, win_window_loss.cpp: a window destroyed under the

@@ -2,22 +2,30 @@
 // from the program's resources (packaging/windows/): SDL gives the window the
 // program's first icon, and the manifest says the program handles the
 // display's scale itself, on each monitor, so Windows never stretches (and
-// smooths) its pixels.
-//
-// The scale: each game pixel is a square block of whole device pixels, never
-// smoothed. At a scale between whole numbers (125 %, 150 %, 175 %) the block
-// is the whole number nearest the scale (a half rounds up: 150 % shows each
-// pixel as 2 x 2), so the window stands about as large beside other windows
-// as Windows would have made it; but never larger than the monitor's work
-// area holds, frame and all, so that the whole game is always on the screen.
+// smooths) its pixels. How it meets the scale is screen_scale.h's rule,
+// the same as on X; Windows tells the monitor's scale and its work area,
+// and, once the window exists (hidden, until it has its size), its frame.
+// A change of scale on the window's own monitor (the player's Settings,
+// while the game runs) comes as WM_DPICHANGED, which SDL's message hook
+// lets the game see.
 #include <windows.h>
 
 #include <SDL_syswm.h>
 
-#include <algorithm>
-#include <cmath>
+#include <atomic>
 
 #include "platform/sdl/sdl_state.h"
+
+namespace {
+
+std::atomic<bool> scaleChanged{false};
+
+void OnWindowsMessage(void*, void*, unsigned int message, Uint64, Sint64) {
+    constexpr unsigned int DPI_CHANGED = 0x02E0;  // WM_DPICHANGED, Windows 8.1 and later
+    if (message == DPI_CHANGED) scaleChanged = true;
+}
+
+}  // namespace
 
 void PrepareDisplay() {
     // SDL would hold Windows' timer at 1 ms from its start to its end; the
@@ -25,24 +33,32 @@ void PrepareDisplay() {
     SDL_SetHint(SDL_HINT_TIMER_RESOLUTION, "0");
 }
 
+// The game sizes its window in device pixels itself: SDL's own scaling of
+// window sizes stays off.
+Uint32 WindowFlagsForScale() { return 0; }
+
 std::string WhyNoDisplay() { return "Windows offered no desktop to open a window on"; }
 
-int GamePixelScale(SDL_Window* window) {
+DesktopScale AskDesktopScale(SDL_Window* window) {
+    DesktopScale desktop;
     const int display = SDL_GetWindowDisplayIndex(window);
     float dpi = 96.0f;
-    if (display < 0 || SDL_GetDisplayDPI(display, nullptr, &dpi, nullptr) != 0 || dpi <= 0.0f) dpi = 96.0f;
-    int scale = std::max(1, static_cast<int>(std::floor(dpi / 96.0f + 0.5f)));
-    SDL_Rect area{};
-    int top = 0, left = 0, bottom = 0, right = 0;
-    SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);
-    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &area) == 0) {
-        while (scale > 1 && (SCREEN_WIDTH * scale + left + right > area.w ||
-                             SCREEN_HEIGHT * scale + top + bottom > area.h)) {
-            --scale;
-        }
+    if (display >= 0 && SDL_GetDisplayDPI(display, nullptr, &dpi, nullptr) == 0 && dpi > 0.0f) {
+        desktop.scale = dpi / 96.0;
     }
-    return scale;
+    SDL_Rect area{};
+    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &area) == 0) {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);
+        desktop.roomWidth = area.w - left - right;
+        desktop.roomHeight = area.h - top - bottom;
+    }
+    return desktop;
 }
+
+void WatchDesktopScale() { SDL_SetWindowsMessageHook(OnWindowsMessage, nullptr); }
+
+bool DesktopScaleChanged() { return scaleChanged.exchange(false); }
 
 // GDI's stretch with COLORONCOLOR takes the nearest pixel and blends
 // nothing; it is many times quicker than SDL's own scaled blit.

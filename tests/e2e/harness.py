@@ -8,6 +8,7 @@ Nothing waits a fixed time for something it can see: every wait polls what
 it needs with a deadline, and says what it saw last when the deadline passes.
 """
 
+import math
 import os
 import shlex
 import shutil
@@ -16,6 +17,7 @@ import sys
 import tempfile
 import time
 import unittest
+from fractions import Fraction
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
@@ -235,6 +237,87 @@ class Screen:
             self.at(300, 5), self.at(300, 150), self.at(600, 50), self.bar_length(410), self.bar_length(440))
 
 
+def scaled_axis(size, game_size, blocks):
+    """For each device pixel along an axis of `size` that shows `game_size`
+    game pixels enlarged to `blocks` each and reduced smoothly (bilinear,
+    pixel centres aligned, as SDL and the GPU reduce): the game pixels it
+    is made of, one where it shows one exactly, two on a seam."""
+    enlarged = game_size * blocks
+    made_of = []
+    for i in range(size):
+        # The centre of device pixel i, in the enlarged picture's pixels.
+        at = Fraction((2 * i + 1) * enlarged, 2 * size) - Fraction(1, 2)
+        low = max(0, min(enlarged - 1, math.floor(at)))
+        high = max(0, min(enlarged - 1, low + 1))
+        pixels = {low // blocks} if at == math.floor(at) else {low // blocks, high // blocks}
+        made_of.append(sorted(pixels))
+    return made_of
+
+
+def read_blocks(data, side):
+    """The game's screen from a window showing each game pixel as a block of
+    side x side device pixels: every block must be of one colour."""
+    stride = 640 * side * 3
+    game_rows = []
+    for gy in range(480):
+        band = [data[(gy * side + i) * stride:(gy * side + i + 1) * stride] for i in range(side)]
+        line = bytearray()
+        for gx in range(640):
+            pixel = band[0][gx * side * 3:gx * side * 3 + 3]
+            for row in band:
+                if row[gx * side * 3:(gx + 1) * side * 3] != pixel * side:
+                    return None, "game pixel (%d, %d) is not a block of one colour" % (gx, gy)
+            line += pixel
+        game_rows.append(bytes(line))
+    return Screen(b"".join(game_rows)), ""
+
+
+def read_scaled(data, width, height):
+    """The game's 640 x 480 screen as a window of width x height device
+    pixels shows it, read back (8-bit RGB, row by row), and what is wrong
+    with it, if anything: at a whole multiple, every game pixel must be a
+    block of one colour; between, every device pixel made of one game
+    pixel must show it exactly, and one on a seam must lie between the two
+    (a smoothed or a misplaced pixel fails)."""
+    if len(data) != width * height * 3:
+        return None, "%d bytes, not a %d x %d window" % (len(data), width, height)
+    blocks = -(-width // 640)
+    if width == 640 * blocks and height == 480 * blocks:
+        return read_blocks(data, blocks)
+    game = [[None] * 640 for _ in range(480)]
+    across, down = scaled_axis(width, 640, blocks), scaled_axis(height, 480, blocks)
+    for y in range(height):
+        rows = down[y]
+        row = data[y * width * 3:(y + 1) * width * 3]
+        for x in range(width):
+            columns = across[x]
+            pixel = row[x * 3:x * 3 + 3]
+            if len(rows) == 1 and len(columns) == 1:
+                seen = game[rows[0]][columns[0]]
+                if seen is None:
+                    game[rows[0]][columns[0]] = pixel
+                elif seen != pixel:
+                    return None, "game pixel (%d, %d) is not one colour: %r at (%d, %d), %r before" % (
+                        columns[0], rows[0], tuple(pixel), x, y, tuple(seen))
+    for y in range(height):
+        rows = down[y]
+        row = data[y * width * 3:(y + 1) * width * 3]
+        for x in range(width):
+            columns = across[x]
+            if len(rows) == 1 and len(columns) == 1:
+                continue
+            around = [game[r][c] for r in rows for c in columns if game[r][c] is not None]
+            pixel = row[x * 3:x * 3 + 3]
+            for channel in range(3):
+                values = [p[channel] for p in around]
+                if values and not min(values) - 1 <= pixel[channel] <= max(values) + 1:
+                    return None, "seam pixel (%d, %d) %r is not between game pixels %r" % (
+                        x, y, tuple(pixel), [tuple(p) for p in around])
+    if any(p is None for line in game for p in line):
+        return None, "a game pixel shown nowhere exactly"
+    return Screen(b"".join(b"".join(line) for line in game)), ""
+
+
 def cursor_x(screen):
     found = screen.columns(CURSOR, 8)
     return found[0] if found else None
@@ -319,6 +402,28 @@ class GameTestCase(unittest.TestCase):
                  lambda: self.x.run("xdotool", "getactivewindow").strip() != game.window, timeout)
 
     # ---- What the desktop's and Windows' tests both check --------------------
+
+    def assert_scaled_and_playing(self, x, game, width, height):
+        """A fixed window of width x height device pixels showing the game's
+        screen as the scale's rule asks (read_scaled): the title, its frames
+        running, and Z starting a game."""
+        geometry = x.geometry(game.window)
+        self.assertEqual((geometry["Width"], geometry["Height"]), (width, height))
+        hints = x.run("xprop", "-id", game.window, "WM_NORMAL_HINTS")
+        self.assertIn("minimum size: %d by %d" % (width, height), hints)
+        self.assertIn("maximum size: %d by %d" % (width, height), hints)
+        last = ["no read-back"]
+
+        def showing(test):
+            def read():
+                screen, why = read_scaled(x.screenshot_rgb(game.window), width, height)
+                last[0] = why or repr(screen)
+                return screen if screen is not None and test(screen) else None
+            return read
+        wait_for("the title at %d x %d" % (width, height), showing(lambda s: is_title(s) and s.frame_rate_shown()),
+                 10, every=0.3, seen=lambda: last[0])
+        game.press("z")
+        wait_for("play at %d x %d" % (width, height), showing(is_play), 5, every=0.3, seen=lambda: last[0])
 
     def assert_fixed_centred_window(self, game):
         """640 x 480, centred on the 1024 x 768 screen, neither resized nor maximised."""

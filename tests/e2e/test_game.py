@@ -219,6 +219,55 @@ time.sleep(60)
 """
 
 
+class DisplayScale(GameTestCase):
+    """The desktop's scale on X, which desktops publish as Xft.dpi, by the
+    rule of platform/screen_scale.h: the nearest whole number where it fits
+    the usable area, the exact size between whole numbers where only that
+    fits, a smaller whole number, and 640 x 480 only where nothing larger
+    fits. Each screen is read back as the rule says it must look."""
+
+    def session(self, size, dpi, panel):
+        x = XSession(size=size)
+        self.addCleanup(x.stop)
+        subprocess.run(["xrdb", "-nocpp", "-merge"], input=b"Xft.dpi: %d\n" % dpi, env=x.env, check=True,
+                       timeout=30)
+        if panel:
+            # A taskbar along the bottom: a window that keeps the strip for
+            # itself (_NET_WM_STRUT_PARTIAL), which the window manager takes
+            # out of the usable area.
+            taskbar = processes.start(["xmessage", "-geometry", "%sx%d+0+%d" % (
+                size.split("x")[0], panel, int(size.split("x")[1]) - panel), "taskbar"], env=x.env,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.addCleanup(processes.end, taskbar)
+            window = wait_for("the taskbar", lambda: x.windows_named("xmessage"), 5)[0]
+            x.run("xprop", "-id", window, "-f", "_NET_WM_STRUT_PARTIAL", "32c", "-set", "_NET_WM_STRUT_PARTIAL",
+                  "0,0,0,%d,0,0,0,0,0,0,0,%d" % (panel, int(size.split("x")[0]) - 1))
+            wait_for("the usable area without the taskbar",
+                     lambda: ", %d, " % (int(size.split("x")[1]) - panel) in x.run("xprop", "-root", "_NET_WORKAREA"),
+                     5)
+        return x
+
+    def test_each_scale_on_each_screen(self):
+        # (Xft.dpi, the screen, a taskbar's height, the window): 125 % rounds
+        # to 1; 150 % and 200 % to 2; 300 % to 3, or to 2 on a screen too
+        # small for 3; a 1920 x 1080 laptop at 150 % whose taskbar leaves no
+        # room for 2 x 2 blocks shows the exact 150 %; and 200 % on a screen
+        # with room for no larger window, 640 x 480.
+        for dpi, size, panel, window in ((96, "1024x768", 0, (640, 480)), (120, "1024x768", 0, (640, 480)),
+                                         (144, "1920x1080", 0, (1280, 960)), (192, "2560x1600", 0, (1280, 960)),
+                                         (288, "2560x1600", 0, (1920, 1440)), (288, "1920x1200", 0, (1280, 960)),
+                                         (144, "1920x1080", 100, (960, 720)), (192, "1280x800", 0, (640, 480))):
+            with self.subTest(dpi=dpi, screen=size, panel=panel):
+                x = self.session(size, dpi, panel)
+                game = Game(x, self.folder)
+                self.games.append(game)
+                game.wait_for_window(self.window_timeout)
+                self.assert_scaled_and_playing(x, game, *window)
+                game.close()
+                self.assertEqual(game.wait_end(5), 0)
+                x.stop()
+
+
 class FailedStart(GameTestCase):
     def test_a_start_that_fails_says_why_in_one_line(self):
         cases = {
