@@ -9,7 +9,7 @@ import time
 import unittest
 
 from harness import (BACK, CASTLE, ENEMIES, GAME, LABELS, PICTURES, RUNNER, TITLE, WHITE, Game, GameTestCase,
-                     XSession, cursor_x, enemy_columns, half, is_play, is_title, near, processes, wait_for)
+                     XSession, add_taskbar, cursor_x, enemy_columns, half, is_play, is_title, near, processes, wait_for)
 
 
 class WindowAndTitle(GameTestCase):
@@ -232,19 +232,7 @@ class DisplayScale(GameTestCase):
         subprocess.run(["xrdb", "-nocpp", "-merge"], input=b"Xft.dpi: %d\n" % dpi, env=x.env, check=True,
                        timeout=30)
         if panel:
-            # A taskbar along the bottom: a window that keeps the strip for
-            # itself (_NET_WM_STRUT_PARTIAL), which the window manager takes
-            # out of the usable area.
-            taskbar = processes.start(["xmessage", "-geometry", "%sx%d+0+%d" % (
-                size.split("x")[0], panel, int(size.split("x")[1]) - panel), "taskbar"], env=x.env,
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            self.addCleanup(processes.end, taskbar)
-            window = wait_for("the taskbar", lambda: x.windows_named("xmessage"), 5)[0]
-            x.run("xprop", "-id", window, "-f", "_NET_WM_STRUT_PARTIAL", "32c", "-set", "_NET_WM_STRUT_PARTIAL",
-                  "0,0,0,%d,0,0,0,0,0,0,0,%d" % (panel, int(size.split("x")[0]) - 1))
-            wait_for("the usable area without the taskbar",
-                     lambda: ", %d, " % (int(size.split("x")[1]) - panel) in x.run("xprop", "-root", "_NET_WORKAREA"),
-                     5)
+            add_taskbar(self, x, size, panel)
         return x
 
     def test_each_scale_on_each_screen(self):

@@ -19,7 +19,7 @@ import unittest
 import zipfile
 
 from harness import (BLACK, CASTLE, GAME, PICTURES, RUNNER, TITLE, WHITE, Game, GameTestCase, Screen, XSession,
-                     is_title, processes, wait_for)
+                     add_taskbar, is_title, processes, wait_for)
 
 # The game as built for the tests: pelmora.exe with every present counted
 # (bench/windows_present_probe.cpp linked in), by which they count frames.
@@ -686,50 +686,32 @@ class DisplayScale(WindowsTestCase):
         processes.run(["wineserver", "-k"], 30, "wineserver ending")
         processes.run(["wineserver", "-w"], 30, "wineserver ending")
 
-    def test_every_game_pixel_is_a_square_block_of_whole_device_pixels(self):
+    def test_each_scale_by_the_rule_on_each_screen(self):
         # The prefix serves the other tests after this one: back to 100 %.
         self.addCleanup(self.set_scale, 96)
-        # (LogPixels, the screen, the block's side): 150 % and 200 % show a
-        # pixel as 2 x 2 where the screen holds it, and as 1 x 1 where not.
-        for dpi, screen, side in ((96, "1024x768", 1), (144, "2560x1600", 2), (192, "2560x1600", 2),
-                                  (192, "1024x768", 1)):
-            with self.subTest(dpi=dpi, screen=screen):
+        # (LogPixels, the screen, a taskbar's height, the window): 150 % and
+        # 200 % show a pixel as 2 x 2 where the screen holds it, and as 1 x 1
+        # where it holds nothing larger; the common laptop, 1920 x 1080 at
+        # 150 % with a taskbar that leaves no room for 2 x 2, the exact 150 %.
+        # Windows 11 leaves it 954 rows (1008 usable, a 54-row frame at
+        # 150 %); Wine's frame is thinner, and a 100-row taskbar leaves it
+        # about as few.
+        for dpi, screen, panel, window in ((96, "1024x768", 0, (640, 480)), (144, "2560x1600", 0, (1280, 960)),
+                                           (192, "2560x1600", 0, (1280, 960)), (192, "1024x768", 0, (640, 480)),
+                                           (144, "1920x1080", 100, (960, 720))):
+            with self.subTest(dpi=dpi, screen=screen, panel=panel):
                 self.set_scale(dpi)
                 x = XSession(size=screen)
                 self.addCleanup(x.stop)
+                if panel:
+                    add_taskbar(self, x, screen, panel)
                 game = Game(x, self.folder, binary=self.exe)
                 self.addCleanup(game.kill)
                 game.wait_for_window(self.window_timeout)
-                geometry = x.geometry(game.window)
-                self.assertEqual((geometry["Width"], geometry["Height"]), (640 * side, 480 * side))
-                hints = x.run("xprop", "-id", game.window, "WM_NORMAL_HINTS")
-                self.assertIn("minimum size: %d by %d" % (640 * side, 480 * side), hints)
-                self.assertIn("maximum size: %d by %d" % (640 * side, 480 * side), hints)
-
-                def blocks():
-                    data = x.screenshot_rgb(game.window)
-                    if len(data) != 640 * side * 480 * side * 3:
-                        return None
-                    rows = [data[y * 640 * side * 3:(y + 1) * 640 * side * 3] for y in range(480 * side)]
-                    # Every block of side x side pixels one colour, read as
-                    # one game pixel.
-                    game_rows = []
-                    for gy in range(480):
-                        band = rows[gy * side:(gy + 1) * side]
-                        line = bytearray()
-                        for gx in range(640):
-                            pixel = band[0][gx * side * 3:gx * side * 3 + 3]
-                            for row in band:
-                                if row[gx * side * 3:(gx + 1) * side * 3] != pixel * side:
-                                    return False
-                            line += pixel
-                        game_rows.append(bytes(line))
-                    screen_read = Screen(b"".join(game_rows))
-                    return screen_read if is_title(screen_read) and screen_read.frame_rate_shown() else None
-                seen = wait_for("the title in whole blocks of %d" % side, blocks, 10, every=0.3)
-                self.assertTrue(seen)
+                self.assert_scaled_and_playing(x, game, *window)
                 game.close()
                 self.assertEqual(game.wait_end(5), 0)
+                x.stop()
 
 
 if __name__ == "__main__":
