@@ -49,5 +49,6 @@ if [ "$what" != headless ]; then
     PELMORA_DIALOG_TEXTS="$top/build-windows/tests/dialog_texts.exe" \
     PELMORA_HOLD_MUTEX="$top/build-windows/tests/hold_mutex.exe" \
     PELMORA_RUN_REGISTERED="$top/build-windows/tests/run_registered.exe" \
+    PELMORA_DPI_CHANGED="$top/build-windows/tests/dpi_changed.exe" \
     within 900 "the Windows end-to-end suite" /usr/bin/python3 -m unittest -v test_windows
 fi

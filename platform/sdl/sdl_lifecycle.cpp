@@ -122,7 +122,7 @@ int StartPlatform() {
     SizeWindowForScale(true);
     if (!CreateFrameRenderer()) return CannotStart("its window cannot be made", SDL_GetError());
     SDL_ShowWindow(sdl.window);
-    WatchDesktopScale();
+    WatchDesktopScale(sdl.window);
     sdl.windowId = SDL_GetWindowID(sdl.window);
     EndOnLostWindow();
     EndOnHangUp();

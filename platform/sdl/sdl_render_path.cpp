@@ -82,7 +82,7 @@ bool UseTextureRenderer() {
 bool RemakePath() {
     // The text's textures belong to the renderer as it stands; they are made
     // again as the next frame asks for them.
-    ReleaseText();
+    ForgetRenderedTexts();
     const bool textures = sdl.windowSurface == nullptr && sdl.renderer != nullptr;
     if (!textures && sdl.renderer != nullptr) {
         SDL_DestroyRenderer(sdl.renderer);

@@ -193,6 +193,9 @@ void ReleaseImages();
 const SdlPicture* PictureUnderTint(size_t picture);
 void ReleaseTintedCopies();
 
-// sdl_text.cpp
+// sdl_text.cpp: the font, and the texts rendered with it, which belong to
+// the renderer as it stands (ForgetRenderedTexts lets them go, the font
+// kept, for another renderer).
 bool OpenDefaultFont();
+void ForgetRenderedTexts();
 void ReleaseText();

@@ -59,9 +59,9 @@ struct DesktopScale {
     int roomHeight = 0;
 };
 DesktopScale AskDesktopScale(SDL_Window* window);
-// Watches the desktop for a change of scale on the window's own display
-// (Windows' WM_DPICHANGED), which DesktopScaleChanged then says, once.
-void WatchDesktopScale();
+// Watches the window for a change of scale on its own display (Windows'
+// WM_DPICHANGED), which DesktopScaleChanged then says, once.
+void WatchDesktopScale(SDL_Window* window);
 bool DesktopScaleChanged();
 // Shows the 640 x 480 screen in the window with each pixel a block of
 // scale x scale device pixels, by the system's own nearest-pixel stretch;

@@ -12,11 +12,6 @@ constexpr int FONT_SIZE = 16;
 // full it is simply emptied.
 constexpr size_t TEXT_CACHE_LIMIT = 64;
 
-void ForgetRenderedTexts() {
-    for (auto& entry : sdl.textCache) SDL_DestroyTexture(entry.second.texture);
-    sdl.textCache.clear();
-}
-
 // The rendered text in white; its colour comes from the colour modulation, so
 // one texture serves every colour and tint.
 const SdlText* RenderedText(const char* text) {
@@ -42,6 +37,11 @@ const SdlText* RenderedText(const char* text) {
 }
 
 }  // namespace
+
+void ForgetRenderedTexts() {
+    for (auto& entry : sdl.textCache) SDL_DestroyTexture(entry.second.texture);
+    sdl.textCache.clear();
+}
 
 bool OpenDefaultFont() {
     StartFontSearch();

@@ -6,11 +6,14 @@
 // the same as on X; Windows tells the monitor's scale and its work area,
 // and, once the window exists (hidden, until it has its size), its frame.
 // A change of scale on the window's own monitor (the player's Settings,
-// while the game runs) comes as WM_DPICHANGED, which SDL's message hook
-// lets the game see.
+// while the game runs) comes as WM_DPICHANGED, with the new scale; Windows
+// sends it straight to the window's procedure, past the message queue that
+// SDL's message hook watches, so the game's own subclass of the window
+// (comctl32's SetWindowSubclass, over SDL's procedure) notes it.
 #include <windows.h>
 
 #include <SDL_syswm.h>
+#include <commctrl.h>
 
 #include <atomic>
 
@@ -19,10 +22,18 @@
 namespace {
 
 std::atomic<bool> scaleChanged{false};
+// The scale Windows last said the window is at (WM_DPICHANGED's own word,
+// moved to another monitor or not); 0 until it says.
+std::atomic<int> announcedDpi{0};
 
-void OnWindowsMessage(void*, void*, unsigned int message, Uint64, Sint64) {
-    constexpr unsigned int DPI_CHANGED = 0x02E0;  // WM_DPICHANGED, Windows 8.1 and later
-    if (message == DPI_CHANGED) scaleChanged = true;
+LRESULT CALLBACK OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                 DWORD_PTR) {
+    constexpr UINT DPI_CHANGED = 0x02E0;  // WM_DPICHANGED, Windows 8.1 and later
+    if (message == DPI_CHANGED) {
+        announcedDpi = HIWORD(wParam);
+        scaleChanged = true;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
 }
 
 }  // namespace
@@ -42,10 +53,9 @@ std::string WhyNoDisplay() { return "Windows offered no desktop to open a window
 DesktopScale AskDesktopScale(SDL_Window* window) {
     DesktopScale desktop;
     const int display = SDL_GetWindowDisplayIndex(window);
-    float dpi = 96.0f;
-    if (display >= 0 && SDL_GetDisplayDPI(display, nullptr, &dpi, nullptr) == 0 && dpi > 0.0f) {
-        desktop.scale = dpi / 96.0;
-    }
+    float dpi = static_cast<float>(announcedDpi.load());
+    if (dpi <= 0.0f && (display < 0 || SDL_GetDisplayDPI(display, nullptr, &dpi, nullptr) != 0)) dpi = 96.0f;
+    if (dpi > 0.0f) desktop.scale = dpi / 96.0;
     SDL_Rect area{};
     if (display >= 0 && SDL_GetDisplayUsableBounds(display, &area) == 0) {
         int top = 0, left = 0, bottom = 0, right = 0;
@@ -56,7 +66,13 @@ DesktopScale AskDesktopScale(SDL_Window* window) {
     return desktop;
 }
 
-void WatchDesktopScale() { SDL_SetWindowsMessageHook(OnWindowsMessage, nullptr); }
+void WatchDesktopScale(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_WINDOWS) {
+        SetWindowSubclass(info.info.win.window, OnWindowMessage, 1, 0);
+    }
+}
 
 bool DesktopScaleChanged() { return scaleChanged.exchange(false); }
 

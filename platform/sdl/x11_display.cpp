@@ -117,7 +117,7 @@ DesktopScale AskDesktopScale(SDL_Window* window) {
 
 // X tells no window of a change of scale; the desktops that change it ask
 // their programs to start again.
-void WatchDesktopScale() {}
+void WatchDesktopScale(SDL_Window*) {}
 bool DesktopScaleChanged() { return false; }
 
 // X has no nearest-pixel stretch of its own to offer: the game enlarges.

@@ -418,10 +418,10 @@ class GameTestCase(unittest.TestCase):
 
     # ---- What the desktop's and Windows' tests both check --------------------
 
-    def assert_scaled_and_playing(self, x, game, width, height):
+    def assert_scaled_and_playing(self, x, game, width, height, on_the_title=True):
         """A fixed window of width x height device pixels showing the game's
         screen as the scale's rule asks (read_scaled): the title, its frames
-        running, and Z starting a game."""
+        running, and Z starting a game; or, in play already, play."""
         geometry = x.geometry(game.window)
         self.assertEqual((geometry["Width"], geometry["Height"]), (width, height))
         hints = x.run("xprop", "-id", game.window, "WM_NORMAL_HINTS")
@@ -435,10 +435,12 @@ class GameTestCase(unittest.TestCase):
                 last[0] = why or repr(screen)
                 return screen if screen is not None and test(screen) else None
             return read
-        wait_for("the title at %d x %d" % (width, height), showing(lambda s: is_title(s) and s.frame_rate_shown()),
-                 10, every=0.3, seen=lambda: last[0])
-        game.press("z")
-        wait_for("play at %d x %d" % (width, height), showing(is_play), 5, every=0.3, seen=lambda: last[0])
+        if on_the_title:
+            wait_for("the title at %d x %d" % (width, height),
+                     showing(lambda s: is_title(s) and s.frame_rate_shown()), 10, every=0.3, seen=lambda: last[0])
+            game.press("z")
+        wait_for("play at %d x %d" % (width, height), showing(lambda s: is_play(s) and s.frame_rate_shown()), 5,
+                 every=0.3, seen=lambda: last[0])
 
     def assert_fixed_centred_window(self, game):
         """640 x 480, centred on the 1024 x 768 screen, neither resized nor maximised."""

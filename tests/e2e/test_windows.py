@@ -713,6 +713,35 @@ class DisplayScale(WindowsTestCase):
                 self.assertEqual(game.wait_end(5), 0)
                 x.stop()
 
+    def test_a_change_of_scale_while_it_runs_is_followed_where_the_player_put_the_window(self):
+        # Wine never changes the scale under a running program; the message
+        # Windows sends then, WM_DPICHANGED with the new scale, is sent as
+        # Windows sends it (dpi_changed.exe).
+        self.set_scale(96)
+        x = XSession(size="2560x1600")
+        self.addCleanup(x.stop)
+        game = Game(x, self.folder, binary=self.exe)
+        self.addCleanup(game.kill)
+        game.wait_for_window(self.window_timeout)
+        self.assert_scaled_and_playing(x, game, 640, 480)
+        x.run("xdotool", "windowmove", game.window, "800", "500")
+        moved = wait_for("the window where the player put it", lambda: (lambda g: g if abs(
+            g["Absolute upper-left X"] - 800) <= 4 and abs(g["Absolute upper-left Y"] - 500) <= 30 else None)(
+                x.geometry(game.window)), 5, seen=lambda: x.geometry(game.window))
+        said = processes.run(RUNNER + [os.environ["PELMORA_DPI_CHANGED"], "Pelmora", "192"], 30,
+                             "WM_DPICHANGED sent", env=x.env)
+        self.assertEqual(said.returncode, 0, said.stderr)
+        grown = wait_for("the window at 200 %", lambda: (lambda g: g if g["Width"] == 1280 else None)(
+            x.geometry(game.window)), 5, seen=lambda: x.geometry(game.window))
+        # It grew about its middle, where the player had put it, not back to
+        # the middle of the screen.
+        middle = lambda g: (g["Absolute upper-left X"] + g["Width"] // 2, g["Absolute upper-left Y"] + g["Height"] // 2)
+        self.assertLessEqual(max(abs(a - b) for a, b in zip(middle(moved), middle(grown))), 2,
+                             "%s, then %s" % (moved, grown))
+        self.assert_scaled_and_playing(x, game, 1280, 960, on_the_title=False)
+        game.close()
+        self.assertEqual(game.wait_end(5), 0)
+
 
 if __name__ == "__main__":
     unittest.main()
