@@ -90,7 +90,7 @@ int StartPlatform() {
     if (sdl.started) return 0;
     sdl.session = SdlSession{};
     if (!AcquireSingleCopyLock()) {
-        std::fputs("Pelmora is already running; its window has been brought to the front.\n", stderr);
+        std::fputs("Pelmora is already running; its window has been asked to come to the front.\n", stderr);
         return -1;
     }
     // Before the font search begins aside: it reads the environment, which
