@@ -18,12 +18,14 @@ what=${1:-play}
 
 # dpkg-dev: CPack's Debian package asks dpkg-shlibdeps for its dependencies.
 desktop="build-essential cmake ninja-build pkg-config dpkg-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev fonts-ipafont-gothic"
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev fonts-ipafont-gothic
+  libdecor-0-plugin-1-cairo"
 # What plays the game in a private X server, and checks its package.
-real_game_test="python3 xvfb xauth openbox xdotool wmctrl x11-utils imagemagick strace
+real_game_test="python3 xvfb xauth openbox xdotool wmctrl x11-utils x11-xserver-utils imagemagick strace
   desktop-file-utils appstream file lintian devscripts"
+# weston and libdecor's plugin: the game in a Wayland session of its own.
 desktop_test="libgtest-dev libbenchmark-dev libstb-dev zlib1g-dev fontconfig fonts-dejavu-core clang clang-format
-  libclang-rt-14-dev libgl1-mesa-dri libegl-mesa0 $real_game_test"
+  libclang-rt-14-dev libgl1-mesa-dri libegl-mesa0 weston libdecor-0-plugin-1-cairo $real_game_test"
 web="cmake ninja-build emscripten libstb-dev python3 python3-pil fonts-vlgothic"
 web_test="$web chromium fonts-ipafont-gothic"
 windows="cmake ninja-build pkg-config dpkg-dev g++-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev strace

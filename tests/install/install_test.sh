@@ -93,7 +93,7 @@ tarball=$scratch/packages/pelmora-$version-$processor.tar.gz
 [ -f "$tarball" ] || fail "no pelmora-$version-$processor.tar.gz: $(ls "$scratch/packages")"
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1 libc6 \
-  "fonts-ipafont-gothic | fonts-vlgothic | fonts-noto-cjk"; do
+  "fonts-ipafont-gothic | fonts-vlgothic | fonts-noto-cjk" "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1"; do
   echo "$depends" | grep -qF "$needed" || fail "the .deb does not depend on $needed: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the .deb is not in section games"
