@@ -14,6 +14,9 @@ added to the game.
 
   bench/perf_run.py [--seconds 12] [--pairs 2] [--paths software,opengl]
                     [--build build] [--launches 15] [--out FILE]
+  bench/perf_run.py --scales [--seconds 12] [--pairs 2] [--build build]
+                    the title and play at each scale of the desktop (1, 1.5
+                    reduced, 2, 3) beside the floor
 """
 
 import argparse
@@ -215,6 +218,42 @@ def machine():
         model, os.cpu_count(), int(memory) / 1024 / 1024, platform.platform(), sdl)
 
 
+# The desktop's scale: (what, Xft.dpi, the screen, a taskbar's height).
+SCALES = [("1 x (100 %)", 96, "1024x768", 0), ("1.5 x, reduced (150 %, the common laptop)", 144, "1920x1080", 100),
+          ("2 x (200 %)", 192, "2560x1600", 0), ("3 x (300 %)", 288, "2560x1600", 0)]
+
+
+def scales_table(build, pairs, seconds):
+    """The title and play at each scale of the desktop beside the floor (its
+    640 x 480 window as drawn) in the same session, on the software path."""
+    lines = ["| scale | window | floor CPU, % | title CPU, % | play CPU, % | play against the floor | "
+             "play frame interval median, ms | 99th percentile, ms | intervals above 33 ms |",
+             "|---|---|---|---|---|---|---|---|---|"]
+    for what, dpi, screen, panel in SCALES:
+        x = XSession(size=screen)
+        try:
+            x.set_scale(dpi)
+            if panel:
+                x.add_taskbar(panel)
+            results = {kind: [] for kind in ("floor", "title", "play")}
+            for _ in range(pairs):
+                for kind in results:
+                    results[kind].append(measure(x, kind, build, "software", TOP, seconds))
+            run = Run(x, "game", build, "software", TOP)
+            size = x.geometry(run.window)
+            run.x.close(run.name)
+            wait_with_usage(run.process, 10)
+        finally:
+            x.stop()
+        med = lambda kind, key: statistics.median(r[key] for r in results[kind])
+        lines.append("| %s | %d x %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %d |" % (
+            what, size["Width"], size["Height"], med("floor", "cpu"), med("title", "cpu"), med("play", "cpu"),
+            med("play", "cpu") / med("floor", "cpu"), med("play", "median"), med("play", "p99"),
+            max(r["over33"] for r in results["play"])))
+        print(lines[-1], flush=True)
+    return "\n".join(lines)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--seconds", type=float, default=12)
@@ -223,8 +262,19 @@ def main():
     parser.add_argument("--build", default=os.path.join(TOP, "build"))
     parser.add_argument("--launches", type=int, default=15, help="start-ups timed apart from the runs")
     parser.add_argument("--out", default=None)
+    parser.add_argument("--scales", action="store_true",
+                        help="the title and play at each scale of the desktop beside the floor, and nothing else")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
+    if args.scales:
+        text = "Measured %s on %s.\n%d runs of each per scale, in turns; medians over %g s windows.\n\n%s\n" % (
+            datetime.date.today().isoformat(), machine(), args.pairs, args.seconds,
+            scales_table(build, args.pairs, args.seconds))
+        print(text)
+        if args.out:
+            with open(args.out, "w") as f:
+                f.write(text)
+        return
 
     see_through = tempfile.mkdtemp(prefix="pelmora-see-through-")
     made = processes.run([sys.executable, os.path.join(TOP, "bench", "see_through_pictures.py"), see_through], 60,

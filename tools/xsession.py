@@ -24,6 +24,8 @@ class XSession:
 
     def __init__(self, depth=24, size="1024x768", window_manager=True, timeout=10):
         self.xvfb = self.wm = None
+        self.size = size
+        self.helpers = []
         try:
             self._start(depth, size, window_manager, timeout)
         except BaseException:
@@ -73,6 +75,33 @@ class XSession:
                 if time.monotonic() > deadline or self.wm.poll() is not None:
                     raise RuntimeError("openbox did not start on %s within %g s" % (self.display, timeout))
                 time.sleep(0.05)
+
+    def set_scale(self, dpi):
+        """The desktop's scale as desktops publish it: the Xft.dpi resource
+        (96 at 100 %, 192 at 200 %)."""
+        subprocess.run(["xrdb", "-nocpp", "-merge"], input=b"Xft.dpi: %d\n" % dpi, env=self.env, check=True,
+                       timeout=30)
+
+    def add_taskbar(self, height):
+        """A taskbar along the bottom of the screen: a window that keeps the
+        strip for itself (_NET_WM_STRUT_PARTIAL), which the window manager
+        takes out of the usable area. Its process, ended with the session."""
+        width, tall = (int(v) for v in self.size.split("x"))
+        taskbar = processes.start(["xmessage", "-geometry", "%dx%d+0+%d" % (width, height, tall - height),
+                                   "taskbar"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.helpers.append(taskbar)
+        deadline = time.monotonic() + 5
+        while not self.windows_named("xmessage"):
+            if time.monotonic() > deadline:
+                raise RuntimeError("the taskbar's window did not show within 5 s")
+            time.sleep(0.05)
+        self.run("xprop", "-id", self.windows_named("xmessage")[0], "-f", "_NET_WM_STRUT_PARTIAL", "32c", "-set",
+                 "_NET_WM_STRUT_PARTIAL", "0,0,0,%d,0,0,0,0,0,0,0,%d" % (height, width - 1))
+        while "0, 0, %d, %d" % (width, tall - height) not in self.run("xprop", "-root", "_NET_WORKAREA"):
+            if time.monotonic() > deadline:
+                raise RuntimeError("the usable area did not leave out the taskbar within 5 s")
+            time.sleep(0.05)
+        return taskbar
 
     def run(self, *args, check=False, timeout=30):
         """Runs an X client on this display, within a deadline; its standard
@@ -160,7 +189,8 @@ class XSession:
         self.run("wmctrl", "-c", name)
 
     def stop(self):
-        for p in (self.wm, self.xvfb):
+        for p in self.helpers + [self.wm, self.xvfb]:
             if p is not None:
                 processes.end(p)
         self.wm = self.xvfb = None
+        self.helpers = []

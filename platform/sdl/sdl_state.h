@@ -41,6 +41,15 @@ struct TintedCopy {
     SdlPicture copy;
 };
 
+// A device pixel of a picture enlarged in whole blocks and reduced smoothly,
+// along one axis: made of game pixel `near`, and `far` by `weight` / 256
+// (0 where it shows `near` exactly).
+struct ScaleTap {
+    int near;
+    int far;
+    int weight;
+};
+
 struct SdlText {
     SDL_Texture* texture;
     int width;
@@ -105,9 +114,16 @@ struct SdlPlatform {
     // a surface, with the enlarged picture apart where it is reduced; on a
     // texture renderer a target texture, likewise.
     SDL_Surface* scaledScreen = nullptr;
-    SDL_Surface* enlargedScreen = nullptr;
     SDL_Texture* screenTexture = nullptr;
     SDL_Texture* enlargedTexture = nullptr;
+    // On the software path, the screen as last shown, so that a present
+    // shows only the rows that changed (stale: show them all); and, where
+    // the picture is reduced, how each device pixel across and down is
+    // made of the game's (sdl_scaled_screen.cpp).
+    SDL_Surface* shownScreen = nullptr;
+    bool shownStale = true;
+    std::vector<ScaleTap> tapsAcross;
+    std::vector<ScaleTap> tapsDown;
 
     std::vector<SdlPicture> pictures;      // owned; images point into them
     std::vector<SdlImage> images;          // handle h names images[h - 1]
@@ -163,9 +179,22 @@ bool UseScreenTexture();
 void ShowScaledScreen();
 void ShowScreenTexture();
 void ReleaseScaledScreen();
-// The 640 x 480 screen with each pixel a block of blocks x blocks pixels,
-// into `out` from its top-left corner; both 4 bytes a pixel.
-void EnlargeInBlocks(const SDL_Surface* screen, SDL_Surface* out, int blocks);
+// Where the window has lost what it showed (an expose), every row is shown
+// at the next present.
+void ForgetShownScreen();
+// Rows [first, first + count) of the 640 x 480 screen with each pixel a
+// block of blocks x blocks pixels, into `out` from its top-left corner;
+// both 4 bytes a pixel.
+void EnlargeInBlocks(const SDL_Surface* screen, SDL_Surface* out, int blocks, int first = 0,
+                     int count = SCREEN_HEIGHT);
+// How each device pixel along an axis of `size` pixels is made of `game`
+// pixels enlarged in blocks of `blocks` and reduced smoothly (bilinear,
+// pixel centres aligned, as SDL's stretch and a GPU sample).
+std::vector<ScaleTap> ReductionTaps(int size, int game, int blocks);
+// The screen reduced smoothly into `out` by the taps, device rows
+// [firstRow, firstRow + rows) alone.
+void ReduceScreen(const SDL_Surface* screen, SDL_Surface* out, const std::vector<ScaleTap>& across,
+                  const std::vector<ScaleTap>& down, int firstRow, int rows);
 
 // sdl_picture_decode.cpp: a picture file's pixels, or none. Only regular
 // files holding a BMP or PNG within the size bounds are decoded.

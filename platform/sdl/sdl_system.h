@@ -63,10 +63,11 @@ DesktopScale AskDesktopScale(SDL_Window* window);
 // WM_DPICHANGED), which DesktopScaleChanged then says, once.
 void WatchDesktopScale(SDL_Window* window);
 bool DesktopScaleChanged();
-// Shows the 640 x 480 screen in the window with each pixel a block of
-// scale x scale device pixels, by the system's own nearest-pixel stretch;
-// false where the system has none (the game enlarges it itself then).
-bool ShowScreenStretched(SDL_Window* window, SDL_Surface* screen, int scale);
+// Shows rows [firstRow, firstRow + rows) of the 640 x 480 screen in the
+// window with each pixel a block of scale x scale device pixels, by the
+// system's own nearest-pixel stretch; false where the system has none (the
+// game enlarges it itself then).
+bool ShowScreenStretched(SDL_Window* window, SDL_Surface* screen, int scale, int firstRow, int rows);
 
 // x11_window_loss.cpp, win_window_loss.cpp: a window destroyed under the
 // game ends it normally.

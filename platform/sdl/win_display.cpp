@@ -77,8 +77,9 @@ void WatchDesktopScale(SDL_Window* window) {
 bool DesktopScaleChanged() { return scaleChanged.exchange(false); }
 
 // GDI's stretch with COLORONCOLOR takes the nearest pixel and blends
-// nothing; it is many times quicker than SDL's own scaled blit.
-bool ShowScreenStretched(SDL_Window* window, SDL_Surface* screen, int scale) {
+// nothing; it is many times quicker than SDL's own scaled blit. The band is
+// given as a picture of its own, top row first.
+bool ShowScreenStretched(SDL_Window* window, SDL_Surface* screen, int scale, int firstRow, int rows) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WINDOWS ||
@@ -88,15 +89,17 @@ bool ShowScreenStretched(SDL_Window* window, SDL_Surface* screen, int scale) {
     BITMAPINFO bitmap{};
     bitmap.bmiHeader.biSize = sizeof bitmap.bmiHeader;
     bitmap.bmiHeader.biWidth = screen->w;
-    bitmap.bmiHeader.biHeight = -screen->h;  // top row first
+    bitmap.bmiHeader.biHeight = -rows;  // top row first
     bitmap.bmiHeader.biPlanes = 1;
     bitmap.bmiHeader.biBitCount = 32;
     bitmap.bmiHeader.biCompression = BI_RGB;
     HDC dc = GetDC(info.info.win.window);
     if (dc == nullptr) return false;
     SetStretchBltMode(dc, COLORONCOLOR);
-    const int shown = StretchDIBits(dc, 0, 0, screen->w * scale, screen->h * scale, 0, 0, screen->w,
-                                    screen->h, screen->pixels, &bitmap, DIB_RGB_COLORS, SRCCOPY);
+    const void* band =
+        static_cast<const Uint8*>(screen->pixels) + static_cast<size_t>(firstRow) * screen->pitch;
+    const int shown = StretchDIBits(dc, 0, firstRow * scale, screen->w * scale, rows * scale, 0, 0, screen->w,
+                                    rows, band, &bitmap, DIB_RGB_COLORS, SRCCOPY);
     ReleaseDC(info.info.win.window, dc);
     return shown != 0;
 }

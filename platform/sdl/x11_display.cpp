@@ -121,4 +121,4 @@ void WatchDesktopScale(SDL_Window*) {}
 bool DesktopScaleChanged() { return false; }
 
 // X has no nearest-pixel stretch of its own to offer: the game enlarges.
-bool ShowScreenStretched(SDL_Window*, SDL_Surface*, int) { return false; }
+bool ShowScreenStretched(SDL_Window*, SDL_Surface*, int, int, int) { return false; }

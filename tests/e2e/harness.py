@@ -340,21 +340,6 @@ def is_result(s):
     return near(s.at(300, 5), half(BACK)) and s.at(300, 150) != TITLE
 
 
-def add_taskbar(test, x, screen, height):
-    """A taskbar along the bottom of the screen ("WIDTHxHEIGHT"): a window
-    that keeps the strip for itself (_NET_WM_STRUT_PARTIAL), which the
-    window manager takes out of the usable area; ended with the test."""
-    width, tall = (int(v) for v in screen.split("x"))
-    taskbar = processes.start(["xmessage", "-geometry", "%dx%d+0+%d" % (width, height, tall - height), "taskbar"],
-                              env=x.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    test.addCleanup(processes.end, taskbar)
-    window = wait_for("the taskbar", lambda: x.windows_named("xmessage"), 5)[0]
-    x.run("xprop", "-id", window, "-f", "_NET_WM_STRUT_PARTIAL", "32c", "-set", "_NET_WM_STRUT_PARTIAL",
-          "0,0,0,%d,0,0,0,0,0,0,0,%d" % (height, width - 1))
-    wait_for("the usable area without the taskbar",
-             lambda: "0, 0, %d, %d" % (width, tall - height) in x.run("xprop", "-root", "_NET_WORKAREA"), 5)
-
-
 class GameTestCase(unittest.TestCase):
     """A private X server and a working folder with the fixture pictures."""
 

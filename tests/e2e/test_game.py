@@ -9,7 +9,7 @@ import time
 import unittest
 
 from harness import (BACK, CASTLE, ENEMIES, GAME, LABELS, PICTURES, RUNNER, TITLE, WHITE, Game, GameTestCase,
-                     XSession, add_taskbar, cursor_x, enemy_columns, half, is_play, is_title, near, processes, wait_for)
+                     XSession, cursor_x, enemy_columns, half, is_play, is_title, near, processes, wait_for)
 
 
 class WindowAndTitle(GameTestCase):
@@ -229,10 +229,9 @@ class DisplayScale(GameTestCase):
     def session(self, size, dpi, panel):
         x = XSession(size=size)
         self.addCleanup(x.stop)
-        subprocess.run(["xrdb", "-nocpp", "-merge"], input=b"Xft.dpi: %d\n" % dpi, env=x.env, check=True,
-                       timeout=30)
+        x.set_scale(dpi)
         if panel:
-            add_taskbar(self, x, size, panel)
+            x.add_taskbar(panel)
         return x
 
     def test_each_scale_on_each_screen(self):

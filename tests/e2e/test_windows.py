@@ -19,7 +19,7 @@ import unittest
 import zipfile
 
 from harness import (BLACK, CASTLE, GAME, PICTURES, RUNNER, TITLE, WHITE, Game, GameTestCase, Screen, XSession,
-                     add_taskbar, is_title, processes, wait_for)
+                     is_title, processes, wait_for)
 
 # The game as built for the tests: pelmora.exe with every present counted
 # (bench/windows_present_probe.cpp linked in), by which they count frames.
@@ -704,7 +704,7 @@ class DisplayScale(WindowsTestCase):
                 x = XSession(size=screen)
                 self.addCleanup(x.stop)
                 if panel:
-                    add_taskbar(self, x, screen, panel)
+                    x.add_taskbar(panel)
                 game = Game(x, self.folder, binary=self.exe)
                 self.addCleanup(game.kill)
                 game.wait_for_window(self.window_timeout)
