@@ -79,8 +79,8 @@ Band DeviceRows(const Band& rows) {
     for (int y = 0; y < static_cast<int>(sdl.tapsDown.size()); ++y) {
         const ScaleTap& tap = sdl.tapsDown[y];
         const int end = rows.first + rows.count;
-        if ((tap.near >= rows.first && tap.near < end) ||
-            (tap.weight > 0 && tap.far >= rows.first && tap.far < end)) {
+        if ((tap.from >= rows.first && tap.from < end) ||
+            (tap.weight > 0 && tap.next >= rows.first && tap.next < end)) {
             if (first < 0) first = y;
             last = y;
         }
@@ -133,15 +133,16 @@ void ReduceScreen(const SDL_Surface* screen, SDL_Surface* out, const std::vector
                   const std::vector<ScaleTap>& down, int firstRow, int rows) {
     for (int y = firstRow; y < firstRow + rows; ++y) {
         const ScaleTap& row = down[y];
-        const Uint32* near = Row(screen, row.near);
-        const Uint32* far = Row(screen, row.far);
+        const Uint32* fromRow = Row(screen, row.from);
+        const Uint32* nextRow = Row(screen, row.next);
         Uint32* to = Row(out, y);
         for (size_t x = 0; x < across.size(); ++x) {
             const ScaleTap& column = across[x];
-            const Uint32 top = Blend(near[column.near], near[column.far], column.weight);
+            const Uint32 top = Blend(fromRow[column.from], fromRow[column.next], column.weight);
             to[x] = row.weight == 0
                         ? top
-                        : Blend(top, Blend(far[column.near], far[column.far], column.weight), row.weight);
+                        : Blend(top, Blend(nextRow[column.from], nextRow[column.next], column.weight),
+                                row.weight);
         }
     }
 }

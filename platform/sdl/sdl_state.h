@@ -42,11 +42,11 @@ struct TintedCopy {
 };
 
 // A device pixel of a picture enlarged in whole blocks and reduced smoothly,
-// along one axis: made of game pixel `near`, and `far` by `weight` / 256
+// along one axis: made of game pixel `from`, and `next` by `weight` / 256
 // (0 where it shows `near` exactly).
 struct ScaleTap {
-    int near;
-    int far;
+    int from;
+    int next;
     int weight;
 };
 
