@@ -33,7 +33,12 @@ mergeInto(LibraryManager.library, {
 
     onKey: function(event) {
       const scanCode = PelmoraFrames.keyCodes.get(event.code);
-      if (scanCode) PelmoraFrames.held[scanCode] = event.type === 'keydown' ? 1 : 0;
+      // A key already down when the page got the keyboard (held through a
+      // reload, or while the focus was elsewhere) comes only as repeats:
+      // held, it was never pressed here, and starts nothing until it is let
+      // go and pressed again.
+      const pressed = event.type === 'keydown' && (!event.repeat || PelmoraFrames.held[scanCode] === 1);
+      if (scanCode) PelmoraFrames.held[scanCode] = pressed ? 1 : 0;
       if (PelmoraFrames.GAME_KEYS.includes(event.code)) event.preventDefault();
     },
 
@@ -77,7 +82,8 @@ mergeInto(LibraryManager.library, {
       // The notice of what the page waits for stays until the first frame shows.
       if (!PelmoraFrames.shown) {
         PelmoraFrames.shown = true;
-        Pelmora.say('');
+        Pelmora.say();
+        Pelmora.notice(null);
       }
       // The next animation frame is the display's next vertical blank.
       return new Promise(resolve => requestAnimationFrame(() => resolve()));

@@ -26,9 +26,20 @@ mergeInto(LibraryManager.library, {
       return canvas;
     },
 
-    say: function(text) {
-      const status = document.getElementById('status');
-      if (status) status.textContent = text;
+    // The page's status line, in the player's language: a message of the
+    // page's table of words (web_words.js) and what fills it in; nothing,
+    // to say nothing.
+    say: function(...message) {
+      window.pelmoraSay(...message);
+    },
+
+    // Over the canvas, where a player sees it in any window: what the game,
+    // loaded, waits for before its first frame. Null to take it away.
+    notice: function(message) {
+      const notice = document.getElementById('notice');
+      if (!notice) return;
+      notice.hidden = message === null;
+      if (message !== null) notice.textContent = window.pelmoraWords(message);
     },
 
     active: function() {
@@ -40,7 +51,7 @@ mergeInto(LibraryManager.library, {
     canvases: function() {
       const canvas = document.getElementById('screen');
       if (!canvas || !canvas.getContext) {
-        Pelmora.say('Pelmora cannot start: this page has no canvas to draw the game on.');
+        Pelmora.say('cannotStart', window.pelmoraWords('noCanvas'));
         return null;
       }
       let screen = null, back = null;
@@ -51,7 +62,7 @@ mergeInto(LibraryManager.library, {
         screen = null;  // said below
       }
       if (!screen || !back) {
-        Pelmora.say('Pelmora cannot start: this browser gives the page no 2D canvas to draw the game on.');
+        Pelmora.say('cannotStart', window.pelmoraWords('no2d'));
         return null;
       }
       return {canvas, screen, back};
@@ -61,12 +72,9 @@ mergeInto(LibraryManager.library, {
   pelmora_web_start__deps: ['$Pelmora', '$PelmoraLock', '$PelmoraFont', '$PelmoraPictures', '$PelmoraFrames'],
   pelmora_web_start: function(caption) {
     return Asyncify.handleAsync(async () => {
-      if (!(await PelmoraLock.take())) {
-        Pelmora.say(PelmoraLock.REFUSED);
-        return -1;
-      }
-      // What the page cannot give is said, and the start fails as on the
-      // desktop.
+      // Another tab playing was ruled out before the game was fetched
+      // (web_start.js); what the page cannot give is said, and the start
+      // fails as on the desktop.
       const page = Pelmora.canvases();
       if (!page) {
         PelmoraLock.give();
@@ -79,7 +87,7 @@ mergeInto(LibraryManager.library, {
       Pelmora.ended = false;
       PelmoraPictures.begin();
       PelmoraFrames.begin();
-      Pelmora.say('Loading the font…');
+      Pelmora.say('loadingFont');
       await PelmoraFont.load();
       page.canvas.focus();
       return 0;
@@ -99,7 +107,8 @@ mergeInto(LibraryManager.library, {
     PelmoraFrames.end();
     PelmoraPictures.end();
     PelmoraLock.give();
-    Pelmora.say(PelmoraLock.lost ? PelmoraLock.REFUSED : 'The game has ended. Load the page again to play again.');
+    Pelmora.notice(null);
+    Pelmora.say(PelmoraLock.lost() ? 'refused' : 'ended');
   },
 
   pelmora_web_active__deps: ['$Pelmora'],
@@ -110,23 +119,31 @@ mergeInto(LibraryManager.library, {
   // False once another tab turned out to have begun first.
   pelmora_web_may_play__deps: ['$PelmoraLock'],
   pelmora_web_may_play: function() {
-    return PelmoraLock.lost ? 0 : 1;
+    return PelmoraLock.lost() ? 0 : 1;
   },
 
-  pelmora_web_wait_until_active__deps: ['$Pelmora', '$PelmoraLock'],
+  pelmora_web_wait_until_active__deps: ['$Pelmora', '$PelmoraLock', '$PelmoraFrames'],
   pelmora_web_wait_until_active: function() {
     return Asyncify.handleAsync(() => new Promise(resolve => {
+      // Loaded, but the keyboard is elsewhere before the first frame: the
+      // player is told what starts it, over the canvas, where any window
+      // shows it, and in the status line.
+      if (!PelmoraFrames.shown && document.visibilityState === 'visible') {
+        Pelmora.notice('clickToStart');
+        Pelmora.say('clickToStart');
+      }
       // A tab in the background that gives way ends at once.
       const check = () => {
-        if (!Pelmora.active() && !PelmoraLock.lost) return;
+        if (!Pelmora.active() && !PelmoraLock.lost()) return;
         window.removeEventListener('focus', check);
         document.removeEventListener('visibilitychange', check);
-        PelmoraLock.onLost = null;
+        PelmoraLock.onLost(null);
+        Pelmora.notice(null);
         resolve();
       };
       window.addEventListener('focus', check);
       document.addEventListener('visibilitychange', check);
-      PelmoraLock.onLost = check;
+      PelmoraLock.onLost(check);
     }));
   },
 

@@ -89,10 +89,12 @@ mergeInto(LibraryManager.library, {
   pelmora_web_fetch: function(path, size) {
     return Asyncify.handleAsync(async () => {
       const name = UTF8ToString(path);
-      Pelmora.say(`Loading ${name}…`);
+      Pelmora.say('loadingFile', name);
       let bytes;
       try {
-        const response = await fetch(name);
+        // Fetched as the page opened (web_start.js), where it is one of the
+        // site's pictures.
+        const response = await window.pelmoraFetched(name);
         if (!response.ok) return -1;
         bytes = new Uint8Array(await response.arrayBuffer());
       } catch (e) {
