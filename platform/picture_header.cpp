@@ -35,17 +35,20 @@ bool ReasonableSize(PictureKind kind, const unsigned char* b, size_t count) {
     return w > 0 && h > 0 && w <= MAX_PICTURE_SIDE && h <= MAX_PICTURE_SIDE && w * h <= MAX_PICTURE_PIXELS;
 }
 
+constexpr int32_t BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6;
+
 // The pixels of an uncompressed BMP lie within the file; a file cut short
-// holds no whole picture. (A run-length encoded one is checked by its
-// decoder as it reads.)
+// holds no whole picture. A run-length encoded one runs bottom up, and a
+// negative height (top down) is damage, which SDL would show upside down;
+// its runs are checked whole (RunsStayInside).
 bool BmpPixelsFitTheFile(const unsigned char* b, size_t count, long long fileSize) {
-    constexpr int32_t BI_RGB = 0, BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6;
     if (count < 30) return false;
     const bool oldest = LittleEndian32(&b[14]) == 12;
     const long long w = oldest ? LittleEndian16(&b[18]) : LittleEndian32(&b[18]);
     const long long h = oldest ? LittleEndian16(&b[20]) : std::llabs(LittleEndian32(&b[22]));
     const long long bits = LittleEndian16(oldest ? &b[24] : &b[28]);
     const int32_t compression = oldest || count < 34 ? BI_RGB : LittleEndian32(&b[30]);
+    if (compression == BI_RLE8 || compression == BI_RLE4) return LittleEndian32(&b[22]) > 0;
     if (compression != BI_RGB && compression != BI_BITFIELDS && compression != BI_ALPHABITFIELDS) return true;
     const long long rowBytes = (w * bits + 31) / 32 * 4;
     return static_cast<uint32_t>(LittleEndian32(&b[10])) + rowBytes * h <= fileSize;
@@ -56,7 +59,6 @@ bool BmpPixelsFitTheFile(const unsigned char* b, size_t count, long long fileSiz
 // byte of a plain 32-bit BMP is reserved: decoders hand it over as alpha,
 // and it may hold anything.
 bool BmpDeclaresAlpha(const unsigned char* b, size_t count) {
-    constexpr int32_t BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6;
     if (count < 70) return false;
     const int32_t headerSize = LittleEndian32(&b[14]);
     const int32_t compression = LittleEndian32(&b[30]);
@@ -110,6 +112,44 @@ bool PngChunksFitTheFile(long long fileSize, ReadChunkHead readAt, void* file) {
         if (at + 12 + length > fileSize) return false;
         if (std::memcmp(head + 4, "IEND", 4) == 0) return true;
         at += 12 + length;
+    }
+    return false;
+}
+
+bool IsRunLengthEncodedBmp(const unsigned char* b, size_t count) {
+    if (KindOf(b, count) != PictureKind::Bmp || count < 34 || LittleEndian32(&b[14]) < 40) return false;
+    const int32_t compression = LittleEndian32(&b[30]);
+    return compression == BI_RLE8 || compression == BI_RLE4;
+}
+
+bool RunsStayInside(const unsigned char* b, size_t size) {
+    if (!IsRunLengthEncodedBmp(b, size) || size < 54) return false;
+    const bool eightBit = LittleEndian32(&b[30]) == BI_RLE8;
+    const long long w = LittleEndian32(&b[18]);
+    if (w <= 0 || LittleEndian32(&b[22]) <= 0) return false;
+    size_t at = static_cast<uint32_t>(LittleEndian32(&b[10]));
+    long long x = 0;
+    while (at + 2 <= size) {
+        const unsigned count = b[at], what = b[at + 1];
+        at += 2;
+        if (count != 0) {
+            x += count;
+            if (x > w) return false;
+        } else if (what == 0) {
+            x = 0;
+        } else if (what == 1) {
+            return true;
+        } else if (what == 2) {
+            if (at + 2 > size) return false;
+            x += b[at];
+            at += 2;
+        } else {
+            x += what;
+            if (x > w) return false;
+            // Given one by one, padded to a whole number of 16-bit words.
+            const size_t bytes = eightBit ? what : (what + 1) / 2;
+            at += bytes + (bytes & 1);
+        }
     }
     return false;
 }

@@ -39,3 +39,14 @@ PictureHeader ReadPictureHeader(const unsigned char* bytes, size_t count, long l
 // where it cannot.
 using ReadChunkHead = bool (*)(void* file, long long at, unsigned char head[8]);
 bool PngChunksFitTheFile(long long fileSize, ReadChunkHead readAt, void* file);
+
+// Whether the first bytes are of a run-length encoded BMP (BI_RLE8 or
+// BI_RLE4), whose pixels are checked whole with RunsStayInside.
+bool IsRunLengthEncodedBmp(const unsigned char* bytes, size_t count);
+
+// A run-length encoded BMP, the whole file: every run, stretch and move
+// writes its pixels within the row it is in, and the picture has its end
+// mark. SDL puts a run that goes past the right edge into the rows around
+// it, and no two decoders agree on such a file: it is damaged, and both
+// the desktop's loading path and the browser's decoder refuse it.
+bool RunsStayInside(const unsigned char* file, size_t size);

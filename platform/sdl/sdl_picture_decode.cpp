@@ -70,6 +70,22 @@ bool ReadChunkHeadFromFile(void* file, long long at, unsigned char head[8]) {
     return SDL_RWseek(picture->file, at, RW_SEEK_SET) == at && SDL_RWread(picture->file, head, 1, 8) == 8;
 }
 
+// A run-length encoded BMP's runs, the whole file read to check them (the
+// bounds on its size keep that small).
+bool RunsStayInsideTheFile(PictureFile& picture, std::vector<unsigned char>& bytes) {
+    if (picture.size <= 0 || picture.size > MAX_PICTURE_FILE_BYTES) return false;
+    try {
+        bytes.resize(static_cast<size_t>(picture.size));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (SDL_RWseek(picture.file, 0, RW_SEEK_SET) != 0 ||
+        SDL_RWread(picture.file, bytes.data(), 1, bytes.size()) != bytes.size()) {
+        return false;
+    }
+    return RunsStayInside(bytes.data(), bytes.size());
+}
+
 size_t SDLCALL NoWriting(SDL_RWops*, const void*, size_t, size_t) { return 0; }
 int SDLCALL CloseNothing(SDL_RWops*) { return 0; }
 
@@ -90,7 +106,9 @@ DecodedPicture DecodePictureFile(const char* path) {
     start.resize(SDL_RWread(picture.file, start.data(), 1, start.size()));
     const PictureHeader header = ReadPictureHeader(start.data(), start.size(), picture.size);
     const bool whole =
-        header.kind != PictureKind::Png || PngChunksFitTheFile(picture.size, ReadChunkHeadFromFile, &picture);
+        header.kind != PictureKind::Png
+            ? !IsRunLengthEncodedBmp(start.data(), start.size()) || RunsStayInsideTheFile(picture, start)
+            : PngChunksFitTheFile(picture.size, ReadChunkHeadFromFile, &picture);
     if (header.withinBounds && whole && SDL_RWseek(picture.file, 0, RW_SEEK_SET) == 0) {
         picture.at = 0;
         SDL_RWops source{};

@@ -31,29 +31,34 @@ uint32_t Le32(const unsigned char* p) {
 // An 8-bit run-length encoded BMP (BI_RLE8) as RGBA, as SDL reads it: rows
 // bottom up, each a sequence of runs (a count and an index), stretches of
 // indices given one by one (padded to an even count), moves, an end of row
-// and an end of the picture. A pixel never written, or moved over, is the
-// palette's first colour; an index past the palette is clear black; a pixel
-// past the right or top edge is dropped; a file that ends before its end
-// mark is refused. nullptr for anything else, or where there is no room.
+// and an end of the picture. The palette holds the colours the header
+// counts, 256 where it says none or more than 256, read from the file
+// where it stands even where the pixels begin sooner, and white past the
+// file's end; a pixel never written, or moved over, is the palette's first
+// colour; an index past the palette is clear black; a pixel past the top
+// is dropped. Refused, as by the desktop's loading path: a file whose runs
+// leave their row, or that ends before its end mark (RunsStayInside), and
+// one of a negative height (ReadPictureHeader). nullptr for those, anything
+// else, or where there is no room.
 unsigned char* DecodeRle8(const unsigned char* b, size_t size, int& width, int& height) {
     if (size < 54 || b[0] != 'B' || b[1] != 'M') return nullptr;
     const uint32_t header = Le32(b + 14);
     if (header < 40 || header > size - 14 || (b[28] | (b[29] << 8)) != 8 || Le32(b + 30) != 1) return nullptr;
     const auto w = static_cast<int32_t>(Le32(b + 18)), h = static_cast<int32_t>(Le32(b + 22));
-    // Rows run bottom up in a run-length encoded BMP: a negative height is damage.
     if (w <= 0 || h <= 0 || w > MAX_PICTURE_SIDE || h > MAX_PICTURE_SIDE ||
-        static_cast<long long>(w) * h > MAX_PICTURE_PIXELS) {
+        static_cast<long long>(w) * h > MAX_PICTURE_PIXELS || !RunsStayInside(b, size)) {
         return nullptr;
     }
     uint32_t colours = Le32(b + 46);
-    if (colours == 0) colours = 256;
+    if (colours == 0 || colours > 256) colours = 256;
     const size_t palette = 14 + size_t{header};
-    if (colours > 256 || palette + 4 * size_t{colours} > size) return nullptr;
     uint32_t rgba[256] = {};
     for (uint32_t i = 0; i < colours; ++i) {
-        const unsigned char* c = b + palette + 4 * i;  // blue, green, red, reserved
+        // Blue, green, red, reserved; each byte past the file's end white.
+        const size_t c = palette + 4 * size_t{i};
+        const auto channel = [&](size_t n) { return c + n < size ? uint32_t{b[c + n]} : 0xFFu; };
         // In memory as red, green, blue, alpha on a little-endian machine.
-        rgba[i] = 0xFF000000u | (uint32_t{c[0]} << 16) | (uint32_t{c[1]} << 8) | c[2];
+        rgba[i] = 0xFF000000u | (channel(0) << 16) | (channel(1) << 8) | channel(2);
     }
     size_t at = Le32(b + 10);
     if (at >= size) return nullptr;
@@ -63,7 +68,8 @@ unsigned char* DecodeRle8(const unsigned char* b, size_t size, int& width, int& 
     for (size_t i = 0; i < pixels; ++i) out[i] = rgba[0];
     long long x = 0, row = 0;  // row counts up from the bottom
     const auto put = [&](unsigned char index) {
-        if (x < w && row < h) out[static_cast<size_t>(h - 1 - row) * w + x] = rgba[index];
+        if (x < w && row < h)
+            out[static_cast<size_t>(h - 1 - row) * w + x] = index < colours ? rgba[index] : 0;
         ++x;
     };
     for (;;) {
@@ -107,6 +113,12 @@ bool ReadChunkHeadFromBytes(void* file, long long at, unsigned char head[8]) {
 }
 
 }  // namespace
+
+bool ForTheBrowser(const unsigned char* bytes, size_t size) {
+    // A 4-bit run-length encoded BMP: neither decoder here reads it, the
+    // browser does; its runs checked as the desktop checks them.
+    return IsRunLengthEncodedBmp(bytes, size) && Le32(bytes + 30) == 2 && RunsStayInside(bytes, size);
+}
 
 DecodedPixels DecodePixels(const unsigned char* bytes, size_t size, bool ownTransparency) {
     DecodedPixels decoded{nullptr, 0, 0, false};

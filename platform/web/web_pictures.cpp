@@ -23,8 +23,8 @@ bool MakeRoom(size_t images) {
 }
 
 // The page's picture for a file, or -1; its size in width and height. The
-// file is read whole into the game's memory and decoded there; what the
-// page's decoder cannot read, the browser's may.
+// file is read whole into the game's memory and decoded there; the one kind
+// the page's decoder cannot read, the browser's does (ForTheBrowser).
 int LoadPicture(const char* path, int& width, int& height) {
     if (!web.started || path == nullptr) return -1;
     double size = 0;
@@ -46,6 +46,7 @@ int LoadPicture(const char* path, int& width, int& height) {
     if (!header.withinBounds) return -1;
     DecodedPixels decoded = DecodePixels(bytes.data(), bytes.size(), header.ownTransparency);
     if (decoded.rgba == nullptr) {
+        if (!ForTheBrowser(bytes.data(), bytes.size())) return -1;
         return pelmora_web_decode(bytes.data(), static_cast<int>(bytes.size()),
                                   header.ownTransparency ? 1 : 0, &width, &height);
     }

@@ -50,6 +50,11 @@ struct DecodedPixels {
 };
 DecodedPixels DecodePixels(const unsigned char* bytes, size_t size, bool ownTransparency);
 void ReleasePixels(DecodedPixels& decoded);
+// Whether a file the page's decoder does not read is one the browser's
+// decoder is asked to: only a kind neither decoder here reads (a 4-bit
+// run-length encoded BMP), never a damaged file, which browsers read each
+// in its own way (Firefox shows what it could read of one cut short).
+bool ForTheBrowser(const unsigned char* bytes, size_t size);
 
 // web_keys.cpp: gives the page the scan code of every key it may meet.
 void TellThePageTheKeys();

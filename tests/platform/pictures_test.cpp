@@ -274,6 +274,24 @@ TEST_F(PicturesTest, FuzzFindingsAndSeedsLoadSafely) {
     EXPECT_GT(files, 10);
 }
 
+// A 4 x 1 BI_RLE8 BMP of two colours whose first run is 6 pixels long.
+std::string RunPastTheRightEdge() {
+    std::string out = "BM";
+    const auto put = [&out](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    const std::string body("\x06\x01\x00\x00\x00\x01", 6);
+    put(62 + body.size(), 4);
+    put(0, 4);
+    put(62, 4);
+    for (uint32_t v : {40u, 4u, 1u}) put(v, 4);
+    put(1, 2);
+    put(8, 2);
+    for (uint32_t v : {1u, static_cast<uint32_t>(body.size()), 2835u, 2835u, 2u, 0u, 0x102030u, 0xFF0000u})
+        put(v, 4);
+    return out + body;
+}
+
 TEST_F(PicturesTest, OversizedOrCutShortPicturesAreRefused) {
     auto png = [](uint32_t w, uint32_t h, const std::string& rest) {
         std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
@@ -286,6 +304,9 @@ TEST_F(PicturesTest, OversizedOrCutShortPicturesAreRefused) {
         ReadBytes(WritePicture("small.bmp", PictureFormat::Bmp24, 2, 2, [](int, int) { return RED; }));
     std::string hugeBmp = bmp;
     hugeBmp[19] = hugeBmp[23] = '\x7f';  // 32514 pixels a side
+    std::string iendPastTheEnd =
+        ReadBytes(WritePicture("whole.png", PictureFormat::PngRgb, 4, 4, [](int, int) { return RED; }));
+    iendPastTheEnd[iendPastTheEnd.size() - 9] = '\x10';  // the end chunk claims 16 bytes
     struct Case {
         const char* what;
         std::string bytes;
@@ -295,6 +316,10 @@ TEST_F(PicturesTest, OversizedOrCutShortPicturesAreRefused) {
         {"a BMP of 32514 x 32514", hugeBmp},
         // An ancillary chunk that claims more bytes than the file holds.
         {"a chunk past the end", png(4, 4, std::string("\0\0\0\xc8", 4) + "tEXtcut short")},
+        {"an end chunk past the end", iendPastTheEnd},
+        // A run-length encoded BMP whose run leaves its row: SDL would put
+        // it into the rows around it.
+        {"a run past the right edge", RunPastTheRightEdge()},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LoadImageFile(WriteBytes("refused.png", c.bytes).c_str(), 0), NO_IMAGE) << c.what;

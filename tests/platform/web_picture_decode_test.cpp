@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/picture_header.h"
 #include "platform/web/web_state.h"
 
 namespace {
@@ -17,8 +19,10 @@ void Put(std::string& out, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-// A w x h BI_RLE8 BMP with this palette (0xRRGGBB) and these pixel bytes.
-std::string Rle8(int w, int h, const std::vector<uint32_t>& palette, const std::vector<int>& body) {
+// A w x h BI_RLE8 BMP with this palette (0xRRGGBB) and these pixel bytes;
+// the header counts `counted` colours (the palette's own number where -1).
+std::string Rle8(int w, int h, const std::vector<uint32_t>& palette, const std::vector<int>& body,
+                 int counted = -1) {
     std::string out = "BM";
     const uint32_t offset = 54 + 4 * static_cast<uint32_t>(palette.size());
     Put(out, offset + static_cast<uint32_t>(body.size()), 4);
@@ -29,7 +33,8 @@ std::string Rle8(int w, int h, const std::vector<uint32_t>& palette, const std::
     Put(out, 8, 2);
     Put(out, 1, 4);  // BI_RLE8
     Put(out, static_cast<uint32_t>(body.size()), 4);
-    for (uint32_t v : {2835u, 2835u, static_cast<uint32_t>(palette.size()), 0u}) Put(out, v, 4);
+    const auto colours = static_cast<uint32_t>(counted < 0 ? static_cast<int>(palette.size()) : counted);
+    for (uint32_t v : {2835u, 2835u, colours, 0u}) Put(out, v, 4);
     for (uint32_t c : palette) Put(out, c, 4);
     for (int b : body) out += static_cast<char>(b);
     return out;
@@ -65,6 +70,7 @@ TEST(WebPictureDecodeTest, RunLengthEncodedBmpsComeOutAsOnTheDesktop) {
         std::vector<uint32_t> palette;
         std::vector<int> body;
         bool read;  // by SDL, and so by the page
+        int counted = -1;
     } cases[] = {
         {"runs, rows and the end", 4, 2, colours, {4, 1, 0, 0, 2, 2, 2, 3, 0, 1}, true},
         {"stretches given pixel by pixel, odd and even",
@@ -86,9 +92,19 @@ TEST(WebPictureDecodeTest, RunLengthEncodedBmpsComeOutAsOnTheDesktop) {
         {"a run cut short", 2, 1, colours, {2}, false},
         {"a stretch cut short", 4, 1, colours, {0, 4, 1, 2}, false},
         {"a move cut short", 4, 1, colours, {0, 2, 1}, false},
+        // The palette where it stands, 256 colours where none are counted:
+        // the pixels' own bytes, then white past the file's end.
+        {"no colours counted, and a short palette",
+         3,
+         1,
+         {0xFF0000, 0x00FF00},
+         {1, 0, 1, 1, 1, 5, 0, 1},
+         true,
+         0},
+        {"more than 256 colours counted", 3, 1, {0xFF0000, 0x00FF00}, {2, 1, 1, 0, 0, 1}, true, 300},
     };
     for (const Case& c : cases) {
-        const std::string file = Rle8(c.w, c.h, c.palette, c.body);
+        const std::string file = Rle8(c.w, c.h, c.palette, c.body, c.counted);
         int w = 0, h = 0;
         const std::vector<unsigned char> expected = AsSdlReadsIt(file, w, h);
         ASSERT_EQ(!expected.empty(), c.read) << c.what;
@@ -105,6 +121,60 @@ TEST(WebPictureDecodeTest, RunLengthEncodedBmpsComeOutAsOnTheDesktop) {
         }
         ReleasePixels(decoded);
     }
+}
+
+// Files SDL reads but no two decoders agree on: both readers refuse them,
+// the desktop's loading path by the same shared checks.
+TEST(WebPictureDecodeTest, DamagedRunLengthEncodingIsRefusedByBothReaders) {
+    const std::vector<uint32_t> colours = {0x102030, 0xFF0000};
+    struct Case {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        // SDL puts what passes the right edge into the rows around it.
+        {"a run past the right edge", Rle8(4, 2, colours, {6, 1, 0, 0, 4, 0, 0, 1})},
+        {"a stretch past the right edge", Rle8(2, 1, colours, {0, 3, 1, 1, 1, 0, 0, 1})},
+        {"a move, then a run past the right edge", Rle8(4, 1, colours, {0, 2, 3, 0, 2, 1, 0, 1})},
+        // Run-length encoded pixels run bottom up; SDL shows it upside down.
+        {"a negative height", Rle8(2, -2, colours, {2, 1, 0, 0, 2, 0, 0, 1})},
+    };
+    for (const Case& c : cases) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(c.file.data());
+        int w = 0, h = 0;
+        EXPECT_FALSE(AsSdlReadsIt(c.file, w, h).empty()) << c.what << ": SDL reads it";
+        DecodedPixels decoded = DecodePixels(bytes, c.file.size(), false);
+        EXPECT_EQ(decoded.rgba, nullptr) << c.what << ": the page's decoder refuses it";
+        ReleasePixels(decoded);
+        EXPECT_FALSE(ForTheBrowser(bytes, c.file.size())) << c.what << ": nor is it handed to the browser";
+        const PictureHeader header =
+            ReadPictureHeader(bytes, c.file.size(), static_cast<long long>(c.file.size()));
+        EXPECT_FALSE(header.withinBounds && RunsStayInside(bytes, c.file.size()))
+            << c.what << ": the desktop's loading path refuses it";
+    }
+}
+
+// A PNG whose end chunk claims more bytes than the file holds: the length
+// is checked before any decoder trusts it.
+TEST(WebPictureDecodeTest, AnEndChunkPastTheEndIsRefused) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGB24);
+    ASSERT_NE(surface, nullptr);
+    SDL_RWops* out = SDL_RWFromFile("iend.png", "wb");
+    ASSERT_EQ(IMG_SavePNG_RW(surface, out, 1), 0);
+    SDL_FreeSurface(surface);
+    SDL_RWops* in = SDL_RWFromFile("iend.png", "rb");
+    std::string png(static_cast<size_t>(SDL_RWsize(in)), '\0');
+    SDL_RWread(in, png.data(), 1, png.size());
+    SDL_RWclose(in);
+    std::remove("iend.png");
+    const auto* bytes = reinterpret_cast<const unsigned char*>(png.data());
+    DecodedPixels whole = DecodePixels(bytes, png.size(), false);
+    EXPECT_NE(whole.rgba, nullptr) << "the file as written";
+    ReleasePixels(whole);
+    ASSERT_EQ(png.substr(png.size() - 8, 4), "IEND");
+    png[png.size() - 9] = '\x10';  // the end chunk's length: 16 bytes that are not there
+    DecodedPixels cut = DecodePixels(bytes, png.size(), false);
+    EXPECT_EQ(cut.rgba, nullptr);
+    ReleasePixels(cut);
 }
 
 }  // namespace

@@ -7,9 +7,11 @@ import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 
-import {SITE, launchBrowser, near, openGame, serveSite as serveAnySite, sleep, waitFor} from '../../tools/web/browser.mjs';
+import {
+  ENGINE, PRESENT_PROBE, SITE, launchBrowser, near, openGame, serveSite as serveAnySite, sleep, waitFor,
+} from '../../tools/web/browser.mjs';
 
-export {SITE, launchBrowser, near, openGame, sleep, waitFor};
+export {ENGINE, SITE, launchBrowser, near, openGame, sleep, waitFor};
 
 // The project's one version number.
 export const VERSION = /project\(pelmora VERSION ([0-9.]+)/.exec(
@@ -61,5 +63,8 @@ export function barLength(s, y) {
   return n;
 }
 
-// The built site with the fixture pictures, or others.
-export const serveSite = (pictures = fixturePictures(), ...rest) => serveAnySite(pictures, ...rest);
+// The built site with the fixture pictures, or others; in WebKit, which runs
+// no script of the tests' before the page's own, with the tests' probe of
+// the frames shown put into the page by the server.
+export const serveSite = (pictures = fixturePictures(), others = {}, options = {}) => serveAnySite(
+    pictures, others, {...options, inject: [...(ENGINE === 'webkit' ? [PRESENT_PROBE] : []), ...(options.inject || [])]});

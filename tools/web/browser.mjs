@@ -1,7 +1,10 @@
 // Drives the browser's version of the game for the tests, the benchmark and
-// the screenshot: a copy of the built site served on 127.0.0.1, Debian's
-// headless Chromium through puppeteer-core, real key events, the canvas
-// read back.
+// the screenshot: a copy of the built site served on 127.0.0.1, real key
+// events, the canvas read back, in each engine a player uses: Debian's
+// headless Chromium and Firefox ESR through puppeteer-core (Chromium over
+// CDP, Firefox over WebDriver BiDi), and WebKit, the engine under Safari,
+// through its WebDriver (webkit.mjs). PELMORA_ENGINE names the engine
+// (chromium by default).
 
 import {cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {createServer} from 'node:http';
@@ -9,6 +12,9 @@ import {tmpdir} from 'node:os';
 import {extname, join, resolve} from 'node:path';
 import puppeteer from 'puppeteer-core';
 
+import {launchWebKit} from './webkit.mjs';
+
+export const ENGINE = process.env.PELMORA_ENGINE || 'chromium';
 export const SITE = resolve(process.env.PELMORA_SITE || new URL('../../build-web/site', import.meta.url).pathname);
 
 export const near = (a, b, tolerance = 1) => a.every((v, i) => Math.abs(v - b[i]) <= tolerance);
@@ -28,11 +34,14 @@ const TYPES = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.
 // is sent; `types` gives files a Content-Type of their own; the first request
 // for each file named in `failFirst` is answered 503 (with `failBody` for a
 // body); `headers` go with every answer (a Content-Security-Policy, say);
-// with `refuseHead` a HEAD request is answered 501, as some hosts do. Like
-// most static hosts it compresses nothing.
+// with `refuseHead` a HEAD request is answered 501, as some hosts do;
+// `inject` puts functions of the tests' own into the page, run before its
+// own scripts (an engine that cannot do so itself, WebKit, needs it). Like
+// most static hosts it compresses nothing. Every request it answers is
+// noted in `requests` (its path).
 export async function serveSite(pictures, others = {},
                                 {cache = false, delay = 0, types = {}, failFirst = [], failBody = null,
-                                 headers = {}, refuseHead = false} = {}) {
+                                 headers = {}, refuseHead = false, inject = []} = {}) {
   if (!existsSync(join(SITE, 'pelmora.wasm'))) throw new Error(`no site at ${SITE}: build it with ./tools/web.sh --build`);
   const folder = mkdtempSync(join(tmpdir(), 'pelmora-site-'));
   cpSync(SITE, folder, {recursive: true});
@@ -48,6 +57,12 @@ export async function serveSite(pictures, others = {},
       writeFileSync(join(folder, name), bytes);
     }
   }
+  if (inject.length > 0) {
+    writeFileSync(join(folder, 'pelmora-test-inject.js'), inject.map(fn => `(${fn})();\n`).join(''));
+    const page = join(folder, 'index.html');
+    writeFileSync(page, readFileSync(page, 'utf8').replace('<head>', '<head>\n<script src="pelmora-test-inject.js"></script>'));
+  }
+  const requests = [];
   const caching = cache ? {'Cache-Control': 'max-age=3600'} : {'Cache-Control': 'no-store'};
   const send = async (response, status, fields, bytes) => {
     if (delay > 0) await sleep(delay);
@@ -57,6 +72,7 @@ export async function serveSite(pictures, others = {},
   const toFail = new Set(failFirst);
   const server = createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    requests.push(name);
     if (refuseHead && request.method === 'HEAD') {
       return send(response, 501, {'Content-Type': 'text/plain'}, Buffer.from("Unsupported method ('HEAD')"));
     }
@@ -78,23 +94,46 @@ export async function serveSite(pictures, others = {},
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     folder,
+    requests,
     close: () => { server.close(); rmSync(folder, {recursive: true, force: true}); },
   };
 }
 
 // ---- The browser -----------------------------------------------------------
 
-// Debian's Chromium, headless; `args` adds switches of its own. Driven over
-// a pipe, it ends when whoever drives it ends, however that ends.
-export async function launchBrowser(args = []) {
-  return puppeteer.launch({
+// The engine's browser (Debian's Chromium or Firefox ESR, headless, or
+// WebKit): `args` adds Chromium's switches of its own; `language` is what
+// the browser tells pages the player reads (navigator.languages). Chromium
+// is driven over a pipe, Firefox and WebKit by a child process: each ends
+// when whoever drives it ends, however that ends.
+export async function launchBrowser(args = [], {engine = ENGINE, language = null} = {}) {
+  if (engine === 'webkit') return launchWebKit({language: language && {ja: 'ja_JP', en: 'en_US'}[language]});
+  if (engine === 'firefox') {
+    const profile = mkdtempSync(join(tmpdir(), 'pelmora-firefox-'));
+    const browser = await puppeteer.launch({
+      browser: 'firefox', executablePath: process.env.PELMORA_FIREFOX || '/usr/bin/firefox-esr', headless: true,
+      timeout: 60000, userDataDir: profile,
+      extraPrefsFirefox: {'intl.accept_languages': language || 'en-US, en', 'network.proxy.type': 0},
+    });
+    browser.engine = 'firefox';
+    const close = browser.close.bind(browser);
+    browser.close = async () => {
+      await close();
+      rmSync(profile, {recursive: true, force: true});
+    };
+    return browser;
+  }
+  const browser = await puppeteer.launch({
     executablePath: process.env.PELMORA_CHROMIUM || '/usr/bin/chromium',
     headless: true,
     pipe: true,
     timeout: 60000,
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-           '--disable-sync', '--no-first-run', '--disable-default-apps', '--mute-audio', ...args],
+           '--disable-sync', '--no-first-run', '--disable-default-apps', '--mute-audio',
+           ...(language ? [`--accept-lang=${language}`] : []), ...args],
   });
+  browser.engine = 'chromium';
+  return browser;
 }
 
 // Notes when each frame is shown, in window.presents: the game shows a frame
@@ -128,7 +167,8 @@ export async function waitFor(what, test, timeout, every = 50, seen = () => '') 
 export async function openGame(browser, url, {viewport = {width: 800, height: 700}, page = null} = {}) {
   page = page || await browser.newPage();
   await page.setViewport(viewport);
-  await page.evaluateOnNewDocument(PRESENT_PROBE);
+  // WebKit has it from the test server (serveSite's `inject`).
+  if (browser.engine !== 'webkit') await page.evaluateOnNewDocument(PRESENT_PROBE);
   const errors = [];
   page.on('pageerror', e => errors.push(e.message));
   await page.goto(url, {waitUntil: 'load'});
