@@ -19,8 +19,11 @@ mergeInto(LibraryManager.library, {
       PelmoraFrames.shown = false;
       window.addEventListener('keydown', PelmoraFrames.onKey);
       window.addEventListener('keyup', PelmoraFrames.onKey);
-      // A key let go while the page had no focus never comes up here.
+      // A key let go while the page had no focus never comes up here; and
+      // nothing the page may have been told while it had none counts once
+      // the keyboard is back.
       window.addEventListener('blur', PelmoraFrames.onAway);
+      window.addEventListener('focus', PelmoraFrames.onAway);
       document.addEventListener('visibilitychange', PelmoraFrames.onAway);
     },
 
@@ -28,6 +31,7 @@ mergeInto(LibraryManager.library, {
       window.removeEventListener('keydown', PelmoraFrames.onKey);
       window.removeEventListener('keyup', PelmoraFrames.onKey);
       window.removeEventListener('blur', PelmoraFrames.onAway);
+      window.removeEventListener('focus', PelmoraFrames.onAway);
       document.removeEventListener('visibilitychange', PelmoraFrames.onAway);
     },
 

@@ -164,48 +164,40 @@
     ]).catch(function () { return null; });
   };
 
-  // The browser refuses WebAssembly where the host's policy does not allow
-  // it, and says so in an event of its own besides the refusal.
-  var policyForbids = false;
-  document.addEventListener('securitypolicyviolation', function (e) {
-    if (/wasm|eval/.test(e.blockedURI + ' ' + e.violatedDirective)) policyForbids = true;
-  });
-  // The event comes as a task of its own, after or before the refusal: it
-  // is given a moment.
-  var refusedWasm = function (e) {
-    setTimeout(function () {
-      if (policyForbids) return cannot(words('policy'));
-      damaged('pelmora.wasm', e.message);
-    }, 100);
-  };
-
-  // The wasm, compiled as it arrives where the host says what it is;
-  // read whole and checked first where it does not (the answer may be a web
-  // page, and the words for that are plainer).
+  // Why the wasm would not run, told by the bytes themselves, whatever words
+  // the engine chose: not WebAssembly at all; a whole module the browser
+  // would not run (a host's policy that forbids WebAssembly: no engine fails
+  // a module WebAssembly.validate passes for anything else, and WebKit fires
+  // no policy event for it); or a damaged one.
   var isWebAssembly = function (bytes) {
     var head = new Uint8Array(bytes, 0, Math.min(4, bytes.byteLength));
     return head.length === 4 && head[0] === 0 && head[1] === 0x61 && head[2] === 0x73 && head[3] === 0x6D;
   };
+  var refusedWasm = function (bytes, type, e) {
+    if (!isWebAssembly(bytes)) {
+      damaged('pelmora.wasm', words(type.indexOf('html') >= 0 ? 'notWebAssemblyButPage' : 'notWebAssembly'));
+    } else if (WebAssembly.validate(bytes)) {
+      cannot(words('policy'));
+    } else {
+      damaged('pelmora.wasm', e.message);
+    }
+  };
+
+  // The wasm, compiled as it arrives where the host says what it is; read
+  // whole first where it does not.
   var instantiate = function (response, imports) {
     if (!response.ok) return failed('pelmora.wasm', response.status, response.statusText);
     var type = response.headers.get('Content-Type') || '';
-    var notWebAssembly = function () {
-      damaged('pelmora.wasm', words(type.indexOf('html') >= 0 ? 'notWebAssemblyButPage' : 'notWebAssembly'));
-    };
     if (/^application\/wasm\b/.test(type) && typeof WebAssembly.instantiateStreaming === 'function') {
-      // A copy of the stream, read only where compiling failed, to say
-      // plainly whether the file was WebAssembly at all.
+      // A copy of the stream, read only where it would not run.
       var copy = response.clone();
       return WebAssembly.instantiateStreaming(response, imports).catch(function (e) {
-        return copy.arrayBuffer().then(function (bytes) {
-          if (!isWebAssembly(bytes)) return notWebAssembly();
-          throw e;
-        });
+        return copy.arrayBuffer().then(function (bytes) { refusedWasm(bytes, type, e); });
       });
     }
     return response.arrayBuffer().then(function (bytes) {
-      if (!isWebAssembly(bytes)) return notWebAssembly();
-      return WebAssembly.instantiate(bytes, imports);
+      if (!isWebAssembly(bytes)) return refusedWasm(bytes, type, null);
+      return WebAssembly.instantiate(bytes, imports).catch(function (e) { refusedWasm(bytes, type, e); });
     });
   };
 
@@ -230,7 +222,7 @@
           cannot(words('notReached', 'pelmora.wasm', e.message));
         }).then(function (made) {
           if (made) receive(made.instance, made.module);
-        }, refusedWasm);
+        });
         return {};
       },
       onAbort: function (what) { say('stopped', what); },

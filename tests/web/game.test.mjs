@@ -132,14 +132,17 @@ test('a whole idle game: the castle falls, the darkened result with the record, 
   });
 });
 
-test('a hidden tab runs no frame, and the game resumes where it stood', {timeout: 120_000}, async () => {
+test('a tab in the background runs no frame, and the game resumes where it stood', {timeout: 120_000}, async () => {
   await withGame(async game => {
     await game.waitFor(framesRun, 10000);
     await startPlay(game);
     await game.waitFor(s => enemyColumns(s).length > 0, 30000);
-    const other = await browser.newPage();  // the game's tab goes to the background
+    // The game's tab goes to the background: hidden behind another tab, or
+    // (WebKit's windows) without the keyboard behind another window.
+    const other = await browser.newPage();
     try {
-      assert.equal(await game.page.evaluate(() => document.visibilityState), 'hidden');
+      assert.ok(await game.page.evaluate(() => document.visibilityState === 'hidden' || !document.hasFocus()),
+                await game.tabState());
       const standing = enemyColumns(await game.shot())[0];
       const frames = await game.frames();
       // A second and a half in the background: time that must pass to show nothing runs.

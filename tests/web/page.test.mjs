@@ -1,6 +1,7 @@
-// The page around the game, when the world is not kind: every way it can
-// fail to start said in the page, a host's strict Content-Security-Policy,
-// the notice of what it waits for, a font that fails to come at first, a
+// The page around the game in Chromium, when the world is not kind: every
+// way it can fail to start said in the page (engines.test.mjs has what is
+// tested in every engine: a host's strict Content-Security-Policy, the
+// commonest missing files), the notice of what it waits for, a font that fails to come at first, a
 // window smaller than the canvas, one tab at a time however tabs start and
 // on any host, and memory running out, in the game or in the loading of its
 // pictures.
@@ -36,13 +37,11 @@ async function statusSaying(game, expected, timeout = 5000) {
 test('every start that fails says why in the page, and runs no game', {timeout: 120_000}, async () => {
   const wasm = siteFile('pelmora.wasm'), js = siteFile('pelmora.js');
   const cases = [
-    {what: 'the wasm missing', others: {'pelmora.wasm': null}, says: /pelmora\.wasm could not be loaded \(HTTP 404/},
     {what: 'the wasm cut short', others: {'pelmora.wasm': wasm.subarray(0, wasm.length >> 1)},
      says: /pelmora\.wasm is damaged/},
     {what: 'the wasm random', others: {'pelmora.wasm': noise(4000)}, says: /pelmora\.wasm is damaged \(it is not WebAssembly\)/},
     {what: 'an HTML error page for the wasm', others: {'pelmora.wasm': Buffer.from('<!DOCTYPE html><p>Not found')},
      types: {'pelmora.wasm': 'text/html'}, says: /pelmora\.wasm is damaged \(it is not WebAssembly; the server sent a web page\)/},
-    {what: 'the script missing', others: {'pelmora.js': null}, says: /pelmora\.js could not be loaded \(HTTP 404/},
     {what: 'the script missing on a host that refuses HEAD', others: {'pelmora.js': null}, refuseHead: true,
      says: /pelmora\.js could not be loaded \(HTTP 404/},
     {what: 'the script cut short', others: {'pelmora.js': js.subarray(0, js.length >> 1)},
@@ -142,37 +141,6 @@ test('a font strike that fails to come the first time is asked for again, and th
   }
 });
 
-test('under a host\'s strict Content-Security-Policy the page plays; where it forbids WebAssembly it says so', {timeout: 120_000}, async () => {
-  const strict = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
-  const site = await serveSite(fixturePictures(), {}, {headers: {'Content-Security-Policy': strict}});
-  const page = await browser.newPage();
-  await page.evaluateOnNewDocument(() => {
-    window.violations = [];
-    document.addEventListener('securitypolicyviolation', e => window.violations.push(`${e.violatedDirective} ${e.blockedURI}`));
-  });
-  const game = await openGame(browser, site.url, {page});
-  try {
-    await game.waitFor(s => isTitle(s) && framesRun(s), 5000, 100, 'the title under the strict policy');
-    await game.press('KeyZ');
-    await game.waitFor(isPlay, 3000, 100, 'play under the strict policy');
-    assert.deepEqual(await page.evaluate(() => window.violations), [], 'nothing the policy refuses');
-    assert.deepEqual(game.errors, []);
-  } finally {
-    await page.close();
-    site.close();
-  }
-
-  const noWasm = await serveSite(fixturePictures(), {}, {headers: {'Content-Security-Policy': "default-src 'self'"}});
-  const refused = await openGame(browser, noWasm.url);
-  try {
-    await statusSaying(refused, /Content-Security-Policy forbids WebAssembly.*'wasm-unsafe-eval'/);
-    assert.equal(await refused.frames(), 0);
-  } finally {
-    await refused.page.close();
-    noWasm.close();
-  }
-});
-
 test('once the game runs, an error of its script is not taken for a damaged file', {timeout: 120_000}, async () => {
   const site = await serveSite();
   const game = await openGame(browser, site.url);
@@ -257,16 +225,38 @@ async function standing(game) {
   return said === 'Loading…' || said === 'Loading the game…' ? null : 'plays';
 }
 
+// A tab's number in the asking, fixed: the lock draws it first of the
+// page's random numbers; and the moment the tab first asks.
+const numbered = number => `(() => {
+  const random = Math.random;
+  let drawn = false;
+  Math.random = () => (drawn ? random() : (drawn = true, ${number}));
+  const post = BroadcastChannel.prototype.postMessage;
+  BroadcastChannel.prototype.postMessage = function(message) {
+    if (message && typeof message.asking === 'number' && !window.askedAt) {
+      window.askedAt = performance.timeOrigin + performance.now();
+    }
+    return post.call(this, message);
+  };
+})()`;
+
 test('two tabs of a plain-http host end with one playing, however close together they start', {timeout: 240_000}, async () => {
   const site = await serveSite();
   const url = site.url.replace('127.0.0.1', PLAIN_HOST);
+  const opened = async number => {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(numbered(number));
+    return openGame(browser, url, {page});
+  };
   try {
     // Together, and the second starting before, during and after the first
-    // one's wait for answers (ASK_MS, 250 ms, once its code has loaded).
+    // one's wait for answers (ASK_MS, 250 ms, once its page has loaded).
+    // The second has the lower number: started together, it plays, and once
+    // the first plays, the first does.
     for (const apart of [0, 0, 0, 0, 0, 40, 80, 120, 160, 200, 240, 280, 330, 400, 500]) {
-      const opening = [openGame(browser, url)];
+      const opening = [opened(0.75)];
       await sleep(apart);
-      opening.push(openGame(browser, url));
+      opening.push(opened(0.25));
       const tabs = await Promise.all(opening);
       try {
         // Both may begin where the machine is too busy to answer in time;
@@ -276,6 +266,12 @@ test('two tabs of a plain-http host end with one playing, however close together
           states = await Promise.all(tabs.map(standing));
           return states.includes('plays') && states.includes('refused');
         }, 10000, 50, () => `${states}`);
+        // Asked within each other's wait (well within: a tab that hears
+        // nothing for 250 ms begins), the lower number plays.
+        const asked = await Promise.all(tabs.map(tab => tab.page.evaluate(() => window.askedAt)));
+        if (Math.abs(asked[1] - asked[0]) < 150) {
+          assert.deepEqual(states, ['refused', 'plays'], `asked ${asked[1] - asked[0]} ms apart: the lower number plays`);
+        }
         const refused = tabs[states.indexOf('refused')];
         const framesRefused = await refused.frames();
         // And it stays so: the one refused does not start later.
@@ -314,9 +310,19 @@ test('a tab that began before a slow answer came gives way to the tab that plays
   let second = null;
   try {
     await first.waitFor(s => isTitle(s) && framesRun(s), 5000, 100, 'the first tab playing');
-    second = await openGame(browser, url);
+    const late = await browser.newPage();
+    // What the second tab's page says, from its first moment.
+    await late.evaluateOnNewDocument(() => {
+      window.said = [];
+      new MutationObserver(() => window.said.push(document.getElementById('status').textContent))
+        .observe(document, {subtree: true, childList: true, characterData: true});
+    });
+    second = await openGame(browser, url, {page: late});
     // Heard from no one in time, it begins; then the answer comes.
     await statusSaying(second, REFUSED);
+    const said = await late.evaluate(() => window.said);
+    const gaveWay = said.findIndex(text => REFUSED.test(text));
+    assert.ok(said.slice(0, gaveWay).includes('Loading the game…'), `it began before it gave way: ${said}`);
     const frames = await second.frames();
     await sleep(600);
     assert.equal(await second.frames(), frames, 'no frame once it gave way');

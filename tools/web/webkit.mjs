@@ -72,7 +72,16 @@ async function startX() {
     if (Date.now() > deadline) throw new Error(`openbox did not start on ${display}: ${wm.said()}`);
     await sleep(50);
   }
-  return {env, stop: () => { wm.kill('SIGKILL'); xvfb.kill('SIGKILL'); }};
+  // An X client run on this server to its end; its standard output.
+  const run = (...args) => new Promise((resolve, reject) => {
+    const child = spawn(args[0], args.slice(1), {env, stdio: ['ignore', 'pipe', 'ignore']});
+    let out = '';
+    child.stdout.on('data', d => { out += d; });
+    const timer = setTimeout(() => { child.kill('SIGKILL'); reject(new Error(`${args.join(' ')}: no end within 30 s`)); },
+                             30000);
+    child.on('exit', () => { clearTimeout(timer); resolve(out); });
+  });
+  return {env, run, stop: () => { wm.kill('SIGKILL'); xvfb.kill('SIGKILL'); }};
 }
 
 class WebDriver {
@@ -158,9 +167,12 @@ class Page {
     return this.session('GET', '/title');
   }
 
+  // WebDriver's switch to a window does not give it the keyboard: the
+  // window manager is asked to, as a player's click would.
   async bringToFront() {
     this.browser.current = null;
     await this.current();
+    if (this.window) await this.browser.x.run('xdotool', 'windowactivate', '--sync', this.window);
   }
 
   // The window sized so that its page has this room (MiniBrowser's own
@@ -186,8 +198,10 @@ class Page {
     await this.current();
     await this.session('DELETE', '/window');
     this.closed = true;
-    this.browser.current = null;
     this.browser.pages = this.browser.pages.filter(p => p !== this);
+    // Every later command needs a window of the session to stand in.
+    await this.browser.call('POST', `/session/${this.browser.id}/window`, {handle: this.browser.home});
+    this.browser.current = this.browser.home;
   }
 }
 
@@ -222,21 +236,27 @@ export async function launchWebKit({language = null} = {}) {
   }}});
   browser.id = session.sessionId;
   browser.pages = [];
-  browser.current = null;
-  const first = new Page(browser, await browser.call('GET', `/session/${browser.id}/window`));
-  let firstTaken = false;
+  browser.x = x;
+  browser.home = await browser.call('GET', `/session/${browser.id}/window`);
+  browser.current = browser.home;
+  let made = 0;
+  // The session's first window stays open, empty, for as long as it lasts:
+  // the session ends with its last window.
   return {
     engine: 'webkit',
     async newPage() {
-      let page;
-      if (!firstTaken) {
-        firstTaken = true;
-        page = first;
-      } else {
-        const made = await browser.call('POST', `/session/${browser.id}/window/new`, {type: 'window'});
-        page = new Page(browser, made.handle);
-      }
+      const window = await browser.call('POST', `/session/${browser.id}/window/new`, {type: 'window'});
+      const page = new Page(browser, window.handle);
       browser.pages.push(page);
+      await page.current();
+      // The window's X id, found by a title of its own for a moment.
+      const name = `pelmora-window-${++made}`;
+      await page.evaluate(title => { document.title = title; }, name);
+      for (const deadline = Date.now() + 10000; !page.window;) {
+        page.window = (await x.run('xdotool', 'search', '--name', name)).trim().split('\n')[0];
+        if (!page.window && Date.now() > deadline) throw new Error(`no X window named ${name} within 10 s`);
+        if (!page.window) await sleep(50);
+      }
       await page.bringToFront();
       return page;
     },
