@@ -5,7 +5,11 @@
 // of play, frame intervals and the frame rate the game shows. The floor
 // page is a bare canvas that fetches and draws the three pictures the title
 // shows, then draws the background each animation frame.
+// In Firefox and WebKit it measures what a cold load costs there: the
+// requests and bytes, and navigation to the first frame (without network
+// emulation, which only Chromium offers).
 //   node bench/web_perf.mjs [--seconds 15] [--pairs 3] [--loads 15] [--cold 5]
+//   node bench/web_perf.mjs --engines [--cold 5]
 //   (after ./tools/web-tests.sh, which installs and builds what it needs)
 import {readFileSync, readdirSync} from 'node:fs';
 import {join} from 'node:path';
@@ -16,7 +20,7 @@ import {PRESENT_PROBE, SITE, launchBrowser, serveSite, sleep} from '../tools/web
 
 const {values: options} = parseArgs({options: {
   seconds: {type: 'string', default: '15'}, pairs: {type: 'string', default: '3'}, loads: {type: 'string', default: '15'},
-  cold: {type: 'string', default: '5'},
+  cold: {type: 'string', default: '5'}, engines: {type: 'boolean', default: false},
 }});
 const seconds = Number(options.seconds), pairs = Number(options.pairs), loads = Number(options.loads);
 const coldLoads = Number(options.cold);
@@ -228,6 +232,55 @@ Promise.all(['back.bmp', 'castle.bmp', 'title.bmp'].map(picture)).then(([back, c
 </script></body></html>`;
 
 const ours = Object.fromEntries(readdirSync(join(SITE, 'image')).map(n => [n, readFileSync(join(SITE, 'image', n))]));
+
+// A cold load in each engine, from a fresh site that caches nothing: the
+// requests, the bytes of the files they asked for, and navigation to the
+// first frame shown (the probe's first present, from the page's own clock).
+async function engineLoads(engine) {
+  const browser = await launchBrowser([], {engine});
+  const rows = [];
+  try {
+    for (let i = 0; i < coldLoads; ++i) {
+      const fresh = await serveSite(ours, {}, engine === 'webkit' ? {inject: [PRESENT_PROBE]} : {});
+      const page = await browser.newPage();
+      try {
+        if (engine !== 'webkit') await page.evaluateOnNewDocument(PRESENT_PROBE);
+        await page.goto(fresh.url);
+        let first = null;
+        for (const deadline = Date.now() + 30000; first === null && Date.now() < deadline;) {
+          first = await page.evaluate(() => (window.presents.length ? window.presents[0] : null));
+          if (first === null) await sleep(20);
+        }
+        const files = fresh.requests.filter(p => p !== '/pelmora-test-inject.js');
+        const bytes = files.reduce((sum, p) => {
+          try {
+            return sum + readFileSync(join(fresh.folder, p === '/' ? 'index.html' : p.slice(1))).length;
+          } catch {
+            return sum;
+          }
+        }, 0);
+        rows.push({first, requests: files.length, bytes});
+      } finally {
+        await page.close();
+        fresh.close();
+      }
+    }
+  } finally {
+    await browser.close();
+  }
+  return rows;
+}
+
+if (options.engines) {
+  console.log('| engine | requests of a cold load | bytes | navigation to the first frame, ms (median; each) |');
+  console.log('|---|---|---|---|');
+  for (const engine of ['chromium', 'firefox', 'webkit']) {
+    const rows = await engineLoads(engine);
+    console.log(`| ${engine} | ${median(rows.map(r => r.requests))} | ${median(rows.map(r => r.bytes))} | ` +
+                `${median(rows.map(r => r.first)).toFixed(0)}; ${rows.map(r => r.first.toFixed(0)).join(' ')} |`);
+  }
+  process.exit(0);
+}
 const site = await serveSite(ours, {'floor.html': floorPage}, {cache: true});
 // As a static host that compresses nothing serves it.
 const coldSite = await serveSite(ours);

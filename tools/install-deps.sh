@@ -3,7 +3,7 @@
 #   play      building and running the game on the desktop
 #   desktop-test  that, and the desktop's tests, sanitizers and fuzzing
 #   web       building the browser's version
-#   web-test  that, and playing it in headless Chromium
+#   web-test  that, and playing it in Chromium, Firefox and WebKit
 #   windows   cross-building the game for Windows (and its libraries from
 #             Debian's source packages)
 #   windows-test  that, and playing it under Wine
@@ -27,7 +27,10 @@ real_game_test="python3 xvfb xauth openbox xdotool wmctrl x11-utils x11-xserver-
 desktop_test="libgtest-dev libbenchmark-dev libstb-dev zlib1g-dev fontconfig fonts-dejavu-core clang clang-format
   libclang-rt-14-dev libgl1-mesa-dri libegl-mesa0 weston libdecor-0-plugin-1-cairo $real_game_test"
 web="cmake ninja-build emscripten libstb-dev python3 python3-pil fonts-vlgothic"
-web_test="$web chromium fonts-ipafont-gothic"
+# Firefox ESR and WebKit (WebKitGTK's MiniBrowser under its WebDriver, in a
+# private X server with a window manager): the page in every engine.
+web_test="$web chromium fonts-ipafont-gothic firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0
+  xvfb xauth openbox wmctrl xdotool"
 windows="cmake ninja-build pkg-config dpkg-dev g++-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev strace
   libgtest-dev nsis fonts-vlgothic python3"
 # Wine's X11 driver opens these as it needs them (Debian recommends them).

@@ -9,9 +9,10 @@
 #     and the Windows packages built a second time from a copy of the tree
 #     elsewhere, to be compared byte for byte with the first;
 #  2. what plays in real time: the real game end to end in private X
-#     servers and installing it, the browser's version in headless
-#     Chromium, the Windows build under Wine, and the arm64 build under
-#     QEMU (armhf's end to end runs in tools/release.sh --check).
+#     servers and a Wayland session, and installing it, the browser's
+#     version in Chromium, Firefox and WebKit, the Windows build under Wine,
+#     and the arm64 build under QEMU (armhf's end to end runs in
+#     tools/release.sh --check).
 # Each stage's output is kept in build-logs/ and shown when it ends; one
 # still running says what it was last doing once a minute. Each stage has a
 # deadline (tools/stages.sh): past it, or on Ctrl-C, or when a stage of the
@@ -43,6 +44,8 @@ PELMORA_REBUILT=build-again/pelmora within 120 "the build information" \
   python3 -m unittest -v tests/release/test_build_information.py
 
 stage web-play 20m ./tools/web-tests.sh play
+stage web-firefox 20m ./tools/web-tests.sh firefox
+stage web-webkit 20m ./tools/web-tests.sh webkit
 stage windows-e2e 20m ./tools/windows-tests.sh e2e
 # Only one copy of the game runs per user: the arm64 game's suite runs beside
 # the desktop's only in a network namespace of its own (arm-tests.sh),
@@ -50,10 +53,10 @@ stage windows-e2e 20m ./tools/windows-tests.sh e2e
 if unshare --net true 2>/dev/null || unshare --user --map-root-user --net true 2>/dev/null; then
   stage desktop-e2e 20m ./tools/desktop-tests.sh e2e
   stage arm64-e2e 25m ./tools/arm-tests.sh arm64 e2e
-  watch desktop-e2e web-play windows-e2e arm64-e2e
+  watch desktop-e2e web-play web-firefox web-webkit windows-e2e arm64-e2e
 else
   stage linux-e2e 40m sh -c './tools/desktop-tests.sh e2e && ./tools/arm-tests.sh arm64 e2e'
-  watch linux-e2e web-play windows-e2e
+  watch linux-e2e web-play web-firefox web-webkit windows-e2e
 fi
 [ -z "$failed" ] || { echo "Failed:$failed" >&2; exit 1; }
 echo "All tests passed in $(($(date +%s) - began)) s."

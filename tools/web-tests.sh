@@ -1,16 +1,20 @@
 #!/bin/sh
 # The browser's tests:
-#   build  the site (tools/web.sh --build), the tests' own build of the game,
-#          and puppeteer-core, pinned in package-lock.json;
-#   play   the site played in Debian's headless Chromium (tests/web/).
-#   tools/web-tests.sh [build|play]     (both when none is named)
+#   build    the site (tools/web.sh --build), the tests' own build of the
+#            game, and puppeteer-core, pinned in package-lock.json;
+#   play     the site played in Debian's headless Chromium (tests/web/);
+#   firefox  the game and the page played in Firefox ESR (puppeteer over
+#            WebDriver BiDi): what every engine must show;
+#   webkit   the same in WebKit, the engine under Safari (WebKitGTK's
+#            MiniBrowser under its WebDriver, in a private X server).
+#   tools/web-tests.sh [build|play|firefox|webkit]     (all when none is named)
 set -eu
 cd "$(dirname "$0")/.."
 what=${1:-all}
 ./tools/install-deps.sh web-test
 . ./tools/build-env.sh
 . ./tools/deadline.sh
-case "$what" in build|play|all) ;; *) echo "web-tests.sh: build, play or nothing" >&2; exit 2 ;; esac
+case "$what" in build|play|firefox|webkit|all) ;; *) echo "web-tests.sh: build, play, firefox, webkit or nothing" >&2; exit 2 ;; esac
 if [ "$what" != play ]; then
   ./tools/web.sh --build
   # The tests' own build of the game, whose allocations fail as asked (emcc
@@ -24,6 +28,14 @@ if [ "$what" != play ]; then
   fi
   /usr/bin/python3 -m zipfile -l build-web/pelmora-web-*.zip | grep -q "^pelmora.wasm "
 fi
-# Each test has a deadline of its own (tests/web/); this one is for the whole
-# suite, Chromium and all.
-[ "$what" = build ] || within 900 "the browser's tests" node --test tests/web/
+# Each test has a deadline of its own (tests/web/); these are for each
+# engine's suite, the browser and all.
+if [ "$what" = play ] || [ "$what" = all ]; then
+  within 900 "the browser's tests in Chromium" node --test tests/web/
+fi
+for engine in firefox webkit; do
+  if [ "$what" = "$engine" ] || [ "$what" = all ]; then
+    PELMORA_ENGINE=$engine within 900 "the browser's tests in $engine" \
+      node --test tests/web/game.test.mjs tests/web/engines.test.mjs
+  fi
+done

@@ -210,8 +210,10 @@ class Page {
 export async function launchWebKit({language = null} = {}) {
   const x = await startX();
   const home = mkdtempSync(join(tmpdir(), 'pelmora-webkit-'));
+  // Without compositing WebKitGTK draws a canvas page with a third of the
+  // CPU under Xvfb's software GL; what it draws is the same.
   const env = {...x.env, HOME: home, XDG_CACHE_HOME: join(home, 'cache'), XDG_DATA_HOME: join(home, 'data'),
-               XDG_CONFIG_HOME: join(home, 'config')};
+               XDG_CONFIG_HOME: join(home, 'config'), WEBKIT_DISABLE_COMPOSITING_MODE: '1'};
   if (language) {
     env.LANG = env.LC_ALL = env.LC_MESSAGES = `${language}.UTF-8`;
     env.LANGUAGE = language;
