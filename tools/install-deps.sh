@@ -34,8 +34,9 @@ web_test="$web chromium fonts-ipafont-gothic firefox-esr webkit2gtk-driver libwe
 windows="cmake ninja-build pkg-config dpkg-dev g++-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev strace
   libgtest-dev nsis fonts-vlgothic python3"
 # Wine's X11 driver opens these as it needs them (Debian recommends them).
+# locales: the installer's Japanese is tested under a Japanese user language.
 windows_test="$windows wine wine64 python3-pefile fonts-ipafont-gothic libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1 libxrandr2
-  libxrender1 libxxf86vm1 xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3"
+  libxrender1 libxxf86vm1 xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3 locales"
 # cross ARCH: what cross-building for an ARM architecture of Debian's takes.
 cross() {
   echo "cmake ninja-build pkg-config dpkg-dev python3 crossbuild-essential-$1 qemu-user
@@ -80,12 +81,24 @@ else
   exit 1
 fi
 
+# A Japanese locale where the tests need one (a fresh Debian has only C):
+# the installer is tested in Japanese under Wine.
+japanese_locale() {
+  case "$what" in windows-test|test) ;; *) return 0 ;; esac
+  locale -a 2>/dev/null | grep -qix 'ja_JP.utf8' && return 0
+  $run sed -i 's/^# *ja_JP.UTF-8 UTF-8/ja_JP.UTF-8 UTF-8/' /etc/locale.gen
+  $run locale-gen >/dev/null
+}
+
 # Skip the network when everything is there already.
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
 done
-[ -z "$missing" ] && exit 0
+if [ -z "$missing" ]; then
+  japanese_locale
+  exit 0
+fi
 
 export DEBIAN_FRONTEND=noninteractive
 # Another architecture's libraries come through multiarch, once dpkg knows it.
@@ -104,3 +117,4 @@ $run env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recom
 if command -v fc-cache >/dev/null 2>&1; then
   $run fc-cache -s || true
 fi
+japanese_locale

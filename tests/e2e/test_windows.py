@@ -368,6 +368,14 @@ class Fonts(WindowsTestCase):
         self.assertIsNone(self.play_with({}, "removed"), "no font at all")
 
 
+def installer_words(language):
+    """The installer's own words in a language, message by message (words.nsh)."""
+    with open(os.path.join(TOP, "packaging", "windows", "words.nsh"), encoding="utf-8") as f:
+        table = re.findall(r'^LangString (\w+) \$\{LANG_(\w+)\} "(.*)"$', f.read(), re.M)
+    wanted = {"en": "ENGLISH", "ja": "JAPANESE"}[language]
+    return {name: text.replace("$\\r$\\n", "\r\n") for name, lang, text in table if lang == wanted}
+
+
 def files_under(folder):
     """Every file under the folder, by its path there, with its bytes' digest."""
     found = {}
@@ -400,9 +408,9 @@ class Installer(WindowsTestCase):
     def run_wine(self, *args, timeout=60):
         return processes.run(RUNNER + list(args), timeout, "wine " + " ".join(args), env=self.x.env).returncode
 
-    def start_wine(self, *args):
+    def start_wine(self, *args, env=None):
         """A Windows program with a window of its own, left running."""
-        process = processes.start(RUNNER + list(args), env=self.x.env, stdout=subprocess.DEVNULL,
+        process = processes.start(RUNNER + list(args), env=env or self.x.env, stdout=subprocess.DEVNULL,
                                   stderr=subprocess.DEVNULL)
         self.addCleanup(processes.end, process)
         return process
@@ -579,6 +587,52 @@ class Installer(WindowsTestCase):
         self.assertEqual(self.registered("QuietUninstallString"), self.REMOVED_IN_PLACE)
         self.assert_gone()
 
+
+    def test_in_japanese_every_page_button_and_box_speaks_japanese(self):
+        # A player whose Windows speaks Japanese: Wine's user language from
+        # the locale. The words are the table's own (words.nsh) and NSIS's
+        # Japanese for its buttons.
+        japanese = dict(self.x.env, LANG="ja_JP.UTF-8", LC_ALL="ja_JP.UTF-8")
+        words = installer_words("ja")
+
+        def speaking(caption, *texts):
+            found = wait_for("the window %s saying %s" % (caption, texts), lambda: [
+                b for b in dialogs() if b.caption.startswith(caption) and all(t in b.texts for t in texts)], 30, every=0.3,
+                seen=dialogs)
+            return found[0]
+
+        setup = self.start_wine(self.setup, env=japanese)
+        speaking("Pelmora セットアップ", words["DIR_TEXT"], "インストール(&I)", "キャンセル", "参照(&R)...")
+        self.x.activate(self.window("Pelmora セットアップ"))
+        self.x.run("xdotool", "key", "Escape")
+        self.assertEqual(self.status_of(setup, "the installer"), 1, "cancelled on its first page")
+
+        # The box while the game runs.
+        game = self.start()
+        self.wait_for_title(game)
+        setup = self.start_wine(self.setup, env=japanese)
+        box = wait_for("the question in Japanese", lambda: [b for b in dialogs() if words["RUNNING"] in b.texts],
+                       30, every=0.3, seen=dialogs)[0]
+        self.assertTrue(box.caption.startswith("Pelmora セットアップ"), box.caption)
+        self.assertTrue(any("再試行" in t for t in box.texts), box.texts)
+        self.x.activate(self.window("Pelmora セットアップ"))
+        self.x.run("xdotool", "key", "Escape")
+        self.assertEqual(self.status_of(setup, "the installer"), 2)
+        game.close()
+        self.assertEqual(game.wait_end(5), 0)
+
+        # Installed in Japanese: the shortcut says what the game is; the
+        # uninstaller's first page, and its button.
+        self.assertEqual(processes.run(RUNNER + [self.setup, "/S"], 60, "the installer", env=japanese).returncode, 0)
+        with open(self.menu, "rb") as f:
+            self.assertIn(words["SHORTCUT_DESCRIPTION"].encode("utf-16-le"), f.read())
+        uninstall = processes.start(RUNNER + [os.environ["PELMORA_RUN_REGISTERED"], "UninstallString"], env=japanese,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(processes.end, uninstall)
+        speaking("Pelmora アンインストール", words["UNINSTALL_TEXT"], words["UNINSTALL_BUTTON"], "キャンセル")
+        self.x.activate(self.window("Pelmora アンインストール"))
+        self.x.run("xdotool", "key", "Escape")
+        self.assertEqual(self.status_of(uninstall, "the uninstaller"), 1)
 
     # The uninstaller's status is the truth: what it could not remove it
     # says, and ends with 3; cancelled on its first page, it ends with 1 and
