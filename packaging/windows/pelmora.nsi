@@ -59,7 +59,8 @@ Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
 DirText "$(DIR_TEXT)"
-UninstallText "$(UNINSTALL_TEXT)"
+InstallButtonText "$(INSTALL_BUTTON)"
+UninstallText "$(UNINSTALL_TEXT)" "$(UNINSTALL_FROM)"
 UninstallButtonText "$(UNINSTALL_BUTTON)"
 
 ; Waits while the game runs: the player closes it and retries, or cancels.

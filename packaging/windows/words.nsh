@@ -5,15 +5,20 @@
 ; The rest of the pages' words (buttons, headings, progress) are NSIS's own,
 ; from its language files.
 
-; The page that asks where to install, and its button.
+; The page that asks where to install, and its button. The buttons are of
+; a fixed width: their Japanese is kept short enough to fit it.
 LangString DIR_TEXT ${LANG_ENGLISH} "Setup will install Pelmora in the following folder. To install it in another folder, choose Browse and select it. Choose Install to begin."
 LangString DIR_TEXT ${LANG_JAPANESE} "Pelmora を次のフォルダにインストールします。別のフォルダにするには「参照」を押して選んでください。「インストール」を押すと始まります。"
+LangString INSTALL_BUTTON ${LANG_ENGLISH} "&Install"
+LangString INSTALL_BUTTON ${LANG_JAPANESE} "インストール"
 
-; The uninstaller's first page, and its button.
+; The uninstaller's first page, the label of the folder, and its button.
 LangString UNINSTALL_TEXT ${LANG_ENGLISH} "Pelmora will be uninstalled from the following folder. Choose Uninstall to begin."
-LangString UNINSTALL_TEXT ${LANG_JAPANESE} "Pelmora を次のフォルダからアンインストールします。「アンインストール」を押すと始まります。"
+LangString UNINSTALL_TEXT ${LANG_JAPANESE} "Pelmora を次のフォルダからアンインストールします。「実行」を押すと始まります。"
+LangString UNINSTALL_FROM ${LANG_ENGLISH} "Folder:"
+LangString UNINSTALL_FROM ${LANG_JAPANESE} "フォルダ:"
 LangString UNINSTALL_BUTTON ${LANG_ENGLISH} "&Uninstall"
-LangString UNINSTALL_BUTTON ${LANG_JAPANESE} "アンインストール(&U)"
+LangString UNINSTALL_BUTTON ${LANG_JAPANESE} "実行(&U)"
 
 ; The box while the game runs: Retry and Cancel are Windows' own buttons.
 LangString RUNNING ${LANG_ENGLISH} "Pelmora is running. Close the game first, then choose Retry."

@@ -602,7 +602,7 @@ class Installer(WindowsTestCase):
             return found[0]
 
         setup = self.start_wine(self.setup, env=japanese)
-        speaking("Pelmora セットアップ", words["DIR_TEXT"], "インストール(&I)", "キャンセル", "参照(&R)...")
+        speaking("Pelmora セットアップ", words["DIR_TEXT"], words["INSTALL_BUTTON"], "キャンセル", "参照(&R)...")
         self.x.activate(self.window("Pelmora セットアップ"))
         self.x.run("xdotool", "key", "Escape")
         self.assertEqual(self.status_of(setup, "the installer"), 1, "cancelled on its first page")
@@ -629,7 +629,8 @@ class Installer(WindowsTestCase):
         uninstall = processes.start(RUNNER + [os.environ["PELMORA_RUN_REGISTERED"], "UninstallString"], env=japanese,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(processes.end, uninstall)
-        speaking("Pelmora アンインストール", words["UNINSTALL_TEXT"], words["UNINSTALL_BUTTON"], "キャンセル")
+        speaking("Pelmora アンインストール", words["UNINSTALL_TEXT"], words["UNINSTALL_FROM"], words["UNINSTALL_BUTTON"],
+                 "キャンセル")
         self.x.activate(self.window("Pelmora アンインストール"))
         self.x.run("xdotool", "key", "Escape")
         self.assertEqual(self.status_of(uninstall, "the uninstaller"), 1)
