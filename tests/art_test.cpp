@@ -84,6 +84,29 @@ uint32_t LittleEndian(const std::string& b, size_t at, int bytes) {
     return v;
 }
 
+// The desktop icons under packaging/icons/ are what the generator draws.
+TEST(ArtTest, TheDesktopIconsAreWhatTheGeneratorDraws) {
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const std::string path =
+            std::string(PELMORA_SOURCE_DIR) + "/packaging/icons/pelmora-" + std::to_string(size) + ".png";
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        ASSERT_NE(loaded, nullptr) << path;
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        const Canvas drawn = MakeIcon(size);
+        ASSERT_EQ(argb->w, size) << path;
+        ASSERT_EQ(argb->h, size) << path;
+        int differing = 0;
+        for (int y = 0; y < size; ++y) {
+            const auto* row =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+            for (int x = 0; x < size; ++x) differing += row[x] != drawn.Get(x, y);
+        }
+        EXPECT_EQ(differing, 0) << path;
+        SDL_FreeSurface(argb);
+    }
+}
+
 // The Windows program's icon file holds the icon at 16, 32, 48 and 256
 // pixels, each exactly as the generator draws it: a PNG, or a 32-bit bitmap
 // whose mask marks the clear pixels.

@@ -30,7 +30,7 @@ cmake -S . -B "build-$arch" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA
 cmake --build "build-$arch"
 cd "build-$arch"
 if [ "$what" != e2e ]; then
-  ctest --output-on-failure --timeout 600 -j"$(nproc)" -L headless
+  ctest --output-on-failure --timeout 600 -j"$(nproc)" -L headless -LE source
 fi
 if [ "$what" != headless ]; then
   # As on a machine of its own, where namespaces can be made: in a network

@@ -12,5 +12,5 @@ cmake --build build-asan --target game_tests frame_allocation_tests platform_tes
   browser_key_codes_tests screen_scale_tests web_picture_decode_tests
 (cd build-asan &&
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --output-on-failure --timeout 300 -j"$(nproc)" -L headless)
+  ctest --output-on-failure --timeout 300 -j"$(nproc)" -L headless -LE source)
 ./tools/fuzz-pictures.sh "${1:-60}" build-fuzz

@@ -68,9 +68,11 @@ def wayland_screenshots(game):
             session.screenshot(shot)
             # The window, title bar and all: everything not weston's background.
             out = os.path.join(OUT, "scale-wayland-%d00.png" % scale)
-            # weston's cursor stands in the top-left corner: painted over.
+            # weston's pointer is parked in the bottom-right corner: painted over.
             background = "rgb(%d,%d,%d)" % BACKGROUND
-            subprocess.run(["convert", shot, "-fill", background, "-draw", "rectangle 0,0 %d,%d" % (24 * scale, 24 * scale),
+            w, h = session.width * scale, session.height * scale
+            subprocess.run(["convert", shot, "-fill", background, "-draw", "rectangle %d,%d %d,%d" % (
+                w - 40 * scale, h - 40 * scale, w, h),
                             "-bordercolor", background, "-border", "1", "-fuzz",
                             "1%", "-trim", "+repage", "PNG24:" + out], check=True, timeout=60)
             processes.end(player)

@@ -82,8 +82,11 @@ class WaylandSession:
         self.env.pop("DISPLAY", None)
         self.env.pop("SDL_VIDEODRIVER", None)
         # Keys go to weston's own window, which hands them to its client with
-        # the keyboard's focus.
+        # the keyboard's focus. weston draws its pointer into what it shows:
+        # it is parked in the output's bottom-right corner, where no window
+        # of the tests stands.
         self.x.run("xdotool", "windowfocus", "--sync", self.output_window)
+        self.park_pointer()
 
     def _output_window(self):
         if not os.path.exists(os.path.join(self.runtime, SOCKET)):
@@ -121,6 +124,11 @@ class WaylandSession:
         """Runs an X client on the X server under weston (xdotool, say)."""
         return self.x.run(*args, **kwargs)
 
+    def park_pointer(self):
+        self.x.run("xdotool", "mousemove", str(self.width * self.scale + 32), str(self.height * self.scale + 32))
+        self.x.run("xdotool", "mousemove", "--window", self.output_window, str(self.width * self.scale - 2),
+                   str(self.height * self.scale - 2))
+
     def click(self, x, y):
         """A click at (x, y) of the output, in device pixels. weston's X11
         backend gives its seat the pointer only once the pointer enters its
@@ -130,6 +138,7 @@ class WaylandSession:
         self.x.run("xdotool", "mousedown", "1")
         time.sleep(0.1)
         self.x.run("xdotool", "mouseup", "1")
+        self.park_pointer()
 
     def stop(self):
         if self.weston is not None:

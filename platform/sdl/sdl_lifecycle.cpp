@@ -119,7 +119,7 @@ int StartPlatform() {
                                   SCREEN_WIDTH, SCREEN_HEIGHT, SDL_WINDOW_HIDDEN | WindowFlagsForScale());
     if (sdl.window == nullptr) return CannotStart("its window cannot be made", SDL_GetError());
     sdl.scale = ScaleForWindow();
-    SizeWindowForScale(true);
+    SizeWindowForScale(nullptr);
     if (!CreateFrameRenderer()) return CannotStart("its window cannot be made", SDL_GetError());
     SDL_ShowWindow(sdl.window);
     WatchDesktopScale(sdl.window);

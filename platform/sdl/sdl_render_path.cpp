@@ -133,8 +133,9 @@ bool CreateFrameRenderer() {
 void FollowDisplayScale() {
     const ScreenScale next = ScaleForWindow();
     if (SameScale(next, sdl.scale)) return;
+    const ScreenScale before = sdl.scale;
     sdl.scale = next;
-    SizeWindowForScale(false);
+    SizeWindowForScale(&before);
     // Without a way to draw, the game ends as on a lost window.
     if (!RemakePath()) sdl.session.mustEnd = true;
 }

@@ -167,9 +167,10 @@ bool IsSoftwareRasteriser(const char* glRenderer);
 void FollowDisplayScale();
 
 // sdl_window_size.cpp: the window's client area at the scale's size,
-// centred on its display or kept where it stands, and always wholly in the
+// centred on its display (a new window) or kept where it stands around its
+// middle (one sized `before` at another scale), and always wholly in the
 // display's usable area.
-void SizeWindowForScale(bool centre);
+void SizeWindowForScale(const ScreenScale* before);
 
 // sdl_scaled_screen.cpp: the game's own screen where it is shown scaled, on
 // the software path (false where the window has no surface to show it in)

@@ -13,11 +13,14 @@ int Clamp(int value, int low, int high) { return high < low ? low : std::min(std
 
 }  // namespace
 
-void SizeWindowForScale(bool centre) {
+void SizeWindowForScale(const ScreenScale* before) {
     if (sdl.compositorScales) return;
-    int x = 0, y = 0, width = 0, height = 0;
+    int x = 0, y = 0;
     SDL_GetWindowPosition(sdl.window, &x, &y);
-    SDL_GetWindowSize(sdl.window, &width, &height);
+    const bool centre = before == nullptr;
+    // The size it had, as the game gave it: Windows' own answer to a change
+    // of scale may have sized it already.
+    const int width = centre ? 0 : before->width, height = centre ? 0 : before->height;
     SDL_SetWindowSize(sdl.window, sdl.scale.width, sdl.scale.height);
     const int display = SDL_GetWindowDisplayIndex(sdl.window);
     if (display < 0) return;

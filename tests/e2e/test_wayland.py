@@ -84,14 +84,17 @@ class Scales(WaylandTestCase):
             with self.subTest(scale=scale):
                 session = self.session(scale)
                 game = self.start(session)
-                _, place = self.shown(session, game, lambda s: is_title(s) and s.frame_rate_shown(),
-                                      "the title at scale %d" % scale)
-                game.press("z")
-                self.shown(session, game, is_play, "play at scale %d" % scale)
-                # Closed by the close button of its title bar, which
-                # libdecor's plugin draws: status 0.
-                self.assertEqual(self.close_by_its_title_bar(session, game, place), 0)
-                session.stop()
+                try:
+                    _, place = self.shown(session, game, lambda s: is_title(s) and s.frame_rate_shown(),
+                                          "the title at scale %d" % scale)
+                    game.press("z")
+                    self.shown(session, game, is_play, "play at scale %d" % scale)
+                    # Closed by the close button of its title bar, which
+                    # libdecor's plugin draws: status 0.
+                    self.assertEqual(self.close_by_its_title_bar(session, game, place), 0)
+                finally:
+                    game.kill()
+                    session.stop()
 
 
 class Rules(WaylandTestCase):

@@ -207,16 +207,28 @@ test('the page\'s words are the player\'s language: Japanese where the browser r
   try {
     for (const [reader, language] of [[japanese, 'ja'], [browser, 'en']]) {
       const slow = await serveSite(fixturePictures(), {}, {delay: 300});
-      const loading = await openGame(reader, slow.url);
+      // What the status line says, from the page's first moment.
+      const page = await reader.newPage();
+      await page.evaluateOnNewDocument(() => {
+        window.said = [];
+        new MutationObserver(() => window.said.push(document.getElementById('status').textContent))
+          .observe(document, {subtree: true, childList: true, characterData: true});
+      });
+      const loading = await openGame(reader, slow.url, {page});
       let second = null;
       try {
-        const said = await statusSaying(loading, language === 'ja' ? /読み込み中…$/ : /^Loading/, 10000);
-        assert.ok(language === 'ja' ? !/[A-Za-z]{3}/.test(said.replace(/image\/\w+\.\w+|pelmora\.\w+/g, '')) : true,
-                  `${language}: ${said}`);
+        await loading.waitFor(framesRun, 15000, 100, `${language}: the title`);
+        const said = await page.evaluate(() => window.said.filter(text => text !== ''));
+        const loadingWords = language === 'ja' ? /読み込み中…$/ : /^Loading/;
+        assert.ok(said.length > 0 && said.every(text => loadingWords.test(text)), `${language}: ${said}`);
+        if (language === 'ja') {
+          for (const text of said) {
+            assert.ok(!/[A-Za-z]{3}/.test(text.replace(/image\/\w+\.\w+|pelmora\.\w+/g, '')), text);
+          }
+        }
         assert.equal(await loading.page.evaluate(() => document.documentElement.lang), language);
         assert.equal(await loading.page.$eval('[data-words="keyX"]', e => e.textContent),
                      language === 'ja' ? '3 倍の速さで動かす' : 'move three times as fast');
-        await loading.waitFor(framesRun, 15000, 100, `${language}: the title`);
         second = await openGame(reader, slow.url);
         await statusSaying(second, language === 'ja' ? /別のタブで遊ばれています/ : /already being played in another tab/);
       } finally {
