@@ -33,15 +33,8 @@ if [ "$what" != e2e ]; then
   ctest --output-on-failure --timeout 600 -j"$(nproc)" -L headless -LE source
 fi
 if [ "$what" != headless ]; then
-  # As on a machine of its own, where namespaces can be made: in a network
-  # namespace of its own, the ARM game's one-copy lock (an abstract
-  # socket, which belongs to a network namespace) never meets the desktop
-  # game's, whose suite the test command runs beside this one.
-  alone=""
-  if unshare --net true 2>/dev/null; then
-    alone="unshare --net"
-  elif unshare --user --map-root-user --net true 2>/dev/null; then
-    alone="unshare --user --map-root-user --net"
-  fi
-  $alone ctest --output-on-failure --timeout 600 -L 'e2e|install'
+  # As on a machine of its own, where namespaces can be made (alone.sh):
+  # neither its one-copy lock nor its X servers meet the desktop suite's,
+  # which the test command runs beside this one.
+  ../tools/alone.sh ctest --output-on-failure --timeout 600 -L 'e2e|install'
 fi

@@ -48,9 +48,9 @@ stage web-firefox 20m ./tools/web-tests.sh firefox
 stage web-webkit 20m ./tools/web-tests.sh webkit
 stage windows-e2e 20m ./tools/windows-tests.sh e2e
 # Only one copy of the game runs per user: the arm64 game's suite runs beside
-# the desktop's only in a network namespace of its own (arm-tests.sh),
-# and after it where none can be made.
-if unshare --net true 2>/dev/null || unshare --user --map-root-user --net true 2>/dev/null; then
+# the desktop's only as on a machine of its own (tools/alone.sh: a network
+# namespace, with X's folders its own), and after it where none can be made.
+if ./tools/alone.sh --check; then
   stage desktop-e2e 20m ./tools/desktop-tests.sh e2e
   stage arm64-e2e 25m ./tools/arm-tests.sh arm64 e2e
   watch desktop-e2e web-play web-firefox web-webkit windows-e2e arm64-e2e
