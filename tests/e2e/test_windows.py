@@ -786,13 +786,13 @@ class DisplayScale(WindowsTestCase):
         said = processes.run(RUNNER + [os.environ["PELMORA_DPI_CHANGED"], "Pelmora", "192"], 30,
                              "WM_DPICHANGED sent", env=x.env)
         self.assertEqual(said.returncode, 0, said.stderr)
-        grown = wait_for("the window at 200 %", lambda: (lambda g: g if g["Width"] == 1280 else None)(
-            x.geometry(game.window)), 5, seen=lambda: x.geometry(game.window))
-        # It grew about its middle, where the player had put it, not back to
-        # the middle of the screen.
+        # It grows about its middle, where the player had put it, not back to
+        # the middle of the screen. Under Wine the X server may show the new
+        # size a moment before the new place: the two are waited for.
         middle = lambda g: (g["Absolute upper-left X"] + g["Width"] // 2, g["Absolute upper-left Y"] + g["Height"] // 2)
-        self.assertLessEqual(max(abs(a - b) for a, b in zip(middle(moved), middle(grown))), 2,
-                             "%s, then %s" % (moved, grown))
+        wait_for("the window at 200 %% about its middle at %s" % (middle(moved),), lambda: (lambda g: g if g[
+            "Width"] == 1280 and max(abs(a - b) for a, b in zip(middle(moved), middle(g))) <= 2 else None)(
+                x.geometry(game.window)), 5, seen=lambda: x.geometry(game.window))
         self.assert_scaled_and_playing(x, game, 1280, 960, on_the_title=False)
         game.close()
         self.assertEqual(game.wait_end(5), 0)
