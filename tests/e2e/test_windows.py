@@ -26,6 +26,9 @@ from harness import (BLACK, CASTLE, GAME, PICTURES, RUNNER, TITLE, WHITE, Game, 
 COUNTED = os.environ.get("PELMORA_COUNTED_BINARY", "")
 
 
+Box = collections.namedtuple("Box", "caption texts foreground")
+
+
 class WindowsTestCase(GameTestCase):
     """The shipped folder copied aside, so that nothing written beside the
     game can go unnoticed, with the tests' build of the game beside
@@ -52,6 +55,26 @@ class WindowsTestCase(GameTestCase):
     def start(self, **kwargs):
         kwargs.setdefault("binary", self.exe)
         return super().start(**kwargs)
+
+    def dialogs(self):
+        """Every dialog box on Wine's desktop: its caption, what it says, and
+        whether keys go to it. Read on the test's own display, and only once
+        a program of the test's has started Wine: the first Wine program
+        after the last wineserver ended makes the desktop every later window
+        shows on, and starts the server and Wine's services, which keep its
+        output open (the read would never end)."""
+        out = processes.run(RUNNER + [os.environ["PELMORA_DIALOG_TEXTS"]], 30, "reading the dialog boxes",
+                            env=self.x.env).stdout
+        boxes = []
+        for line in out.decode("utf-8", "replace").splitlines():
+            if line.startswith("caption: "):
+                boxes.append(Box(line[len("caption: "):], [], False))
+            elif line == "foreground" and boxes:
+                boxes[-1] = boxes[-1]._replace(foreground=True)
+            elif line.startswith("text: ") and boxes:
+                escaped = {"\\r": "\r", "\\n": "\n", "\\\\": "\\"}
+                boxes[-1].texts.append(re.sub(r"\\[rn\\]", lambda m: escaped[m.group(0)], line[len("text: "):]))
+        return boxes
 
     def assert_nothing_written(self):
         comparison = filecmp.dircmp(os.path.dirname(GAME), os.path.dirname(self.exe),
@@ -257,25 +280,6 @@ class Resources(unittest.TestCase):
                 self.assertEqual(mode, 0o100755 if e.filename.endswith(".exe") else 0o100644, e.filename)
 
 
-Box = collections.namedtuple("Box", "caption texts foreground")
-
-
-def dialogs():
-    """Every dialog box on Wine's desktop: its caption, what it says, and
-    whether keys go to it."""
-    out = processes.run(RUNNER + [os.environ["PELMORA_DIALOG_TEXTS"]], 30, "reading the dialog boxes").stdout
-    boxes = []
-    for line in out.decode("utf-8", "replace").splitlines():
-        if line.startswith("caption: "):
-            boxes.append(Box(line[len("caption: "):], [], False))
-        elif line == "foreground" and boxes:
-            boxes[-1] = boxes[-1]._replace(foreground=True)
-        elif line.startswith("text: ") and boxes:
-            escaped = {"\\r": "\r", "\\n": "\n", "\\\\": "\\"}
-            boxes[-1].texts.append(re.sub(r"\\[rn\\]", lambda m: escaped[m.group(0)], line[len("text: "):]))
-    return boxes
-
-
 class ErrorBox(WindowsTestCase):
     def test_a_game_allocation_that_fails_shows_the_box_and_ok_ends_the_game_with_zero(self):
         failing = os.environ.get("PELMORA_FAILING_ALLOCATION")
@@ -287,15 +291,15 @@ class ErrorBox(WindowsTestCase):
         # box shows, as no frame runs once it does.
         self.x.run("xdotool", "keydown", "z")
         try:
-            wait_for("the error box", lambda: [b for b in dialogs() if b.caption == "エラー"], 10, every=0.3,
-                     seen=dialogs)
+            wait_for("the error box", lambda: [b for b in self.dialogs() if b.caption == "エラー"], 10, every=0.3,
+                     seen=self.dialogs)
         finally:
             self.x.run("xdotool", "keyup", "z")
         # Windows lists the box a moment before it has the keys.
         wait_for("the error box, with the keys",
-                 lambda: [b for b in dialogs() if b.caption == "エラー" and b.foreground], 10, every=0.3,
-                 seen=dialogs)
-        boxes = [b for b in dialogs() if b.caption == "エラー"]
+                 lambda: [b for b in self.dialogs() if b.caption == "エラー" and b.foreground], 10, every=0.3,
+                 seen=self.dialogs)
+        boxes = [b for b in self.dialogs() if b.caption == "エラー"]
         self.assertEqual(len(boxes), 1)
         self.assertIn("何らかのエラー", boxes[0].texts)
         self.assertIn("OK", boxes[0].texts)
@@ -459,8 +463,8 @@ class Installer(WindowsTestCase):
         before it has the keys; a key pressed in that moment is lost on the
         window it stands over."""
         said = wait_for("the question, with the keys",
-                        lambda: [b for b in dialogs() if "running" in " ".join(b.texts) and b.foreground], 20,
-                        every=0.3, seen=dialogs)
+                        lambda: [b for b in self.dialogs() if "running" in " ".join(b.texts) and b.foreground], 20,
+                        every=0.3, seen=self.dialogs)
         self.assertIn("Pelmora is running. Close the game first, then choose Retry.", said[0].texts)
         self.assertIn("&Retry", said[0].texts)
         self.assertIn("Cancel", said[0].texts)
@@ -472,7 +476,7 @@ class Installer(WindowsTestCase):
         try:
             status = process.wait(seconds)
         except subprocess.TimeoutExpired:
-            self.fail("%s still running after %d s; the dialog boxes: %r" % (what, seconds, dialogs()))
+            self.fail("%s still running after %d s; the dialog boxes: %r" % (what, seconds, self.dialogs()))
         if hasattr(process, "said"):
             process.said.seek(0)
             said = re.findall(rb"^status (\d+)", process.said.read(), re.M)
@@ -597,11 +601,12 @@ class Installer(WindowsTestCase):
 
         def speaking(caption, *texts):
             found = wait_for("the window %s saying %s" % (caption, texts), lambda: [
-                b for b in dialogs() if b.caption.startswith(caption) and all(t in b.texts for t in texts)], 30, every=0.3,
-                seen=dialogs)
+                b for b in self.dialogs() if b.caption.startswith(caption) and all(t in b.texts for t in texts)], 30, every=0.3,
+                seen=self.dialogs)
             return found[0]
 
         setup = self.start_wine(self.setup, env=japanese)
+        self.window("Pelmora セットアップ")
         speaking("Pelmora セットアップ", words["DIR_TEXT"], words["INSTALL_BUTTON"], "キャンセル", "参照(&R)...")
         self.x.activate(self.window("Pelmora セットアップ"))
         self.x.run("xdotool", "key", "Escape")
@@ -611,8 +616,8 @@ class Installer(WindowsTestCase):
         game = self.start()
         self.wait_for_title(game)
         setup = self.start_wine(self.setup, env=japanese)
-        box = wait_for("the question in Japanese", lambda: [b for b in dialogs() if words["RUNNING"] in b.texts],
-                       30, every=0.3, seen=dialogs)[0]
+        box = wait_for("the question in Japanese", lambda: [b for b in self.dialogs() if words["RUNNING"] in b.texts],
+                       30, every=0.3, seen=self.dialogs)[0]
         self.assertTrue(box.caption.startswith("Pelmora セットアップ"), box.caption)
         self.assertTrue(any("再試行" in t for t in box.texts), box.texts)
         self.x.activate(self.window("Pelmora セットアップ"))
@@ -629,6 +634,7 @@ class Installer(WindowsTestCase):
         uninstall = processes.start(RUNNER + [os.environ["PELMORA_RUN_REGISTERED"], "UninstallString"], env=japanese,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(processes.end, uninstall)
+        self.window("Pelmora アンインストール")
         speaking("Pelmora アンインストール", words["UNINSTALL_TEXT"], words["UNINSTALL_FROM"], words["UNINSTALL_BUTTON"],
                  "キャンセル")
         self.x.activate(self.window("Pelmora アンインストール"))
@@ -649,8 +655,8 @@ class Installer(WindowsTestCase):
         self.x.activate(self.window("Pelmora Uninstall"))
         self.x.run("xdotool", "key", "Return")
         said = wait_for("the box saying what remains",
-                        lambda: [b for b in dialogs() if "could not be removed" in " ".join(b.texts) and b.foreground],
-                        30, every=0.3, seen=dialogs)
+                        lambda: [b for b in self.dialogs() if "could not be removed" in " ".join(b.texts) and b.foreground],
+                        30, every=0.3, seen=self.dialogs)
         self.assertIn("Pelmora could not be removed completely. These are still there:\r\nC:\\Program Files\\Pelmora\r\n",
                       " ".join(said[0].texts))
         self.x.run("xdotool", "key", "Return")
