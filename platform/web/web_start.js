@@ -30,14 +30,13 @@
   var words = window.pelmoraWords;
   var cannot = function (why) { say('cannotStart', why); };
   var script = document.currentScript;
-  // The page's own words in the player's language (the English ones stand
-  // in the page itself).
-  if (window.pelmoraLanguage !== 'en') {
-    document.documentElement.lang = window.pelmoraLanguage;
-    var help = document.querySelectorAll('[data-words]');
-    for (var i = 0; i < help.length; ++i) help[i].textContent = words(help[i].getAttribute('data-words'));
-    say('loading');
-  }
+  // The page's own words, in the player's language from the first moment
+  // they show: the page itself holds none, so that a slow script never
+  // leaves a Japanese player reading English while it comes.
+  document.documentElement.lang = window.pelmoraLanguage;
+  var help = document.querySelectorAll('[data-words]');
+  for (var i = 0; i < help.length; ++i) help[i].textContent = words(help[i].getAttribute('data-words'));
+  document.body.classList.add('spoken');
   if (location.protocol === 'file:') return cannot(words('fromFile'));
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     return cannot(words('noWebAssembly'));

@@ -102,11 +102,14 @@ test('on a slow server the page says what it waits for until the first frame sho
   const page = await browser.newPage();
   try {
     await page.evaluateOnNewDocument(() => {
-      // What the page says at each change, and whether a frame had been shown.
+      // What the page says at each change once its words are in (the page
+      // itself holds none: its start puts them in, in the player's
+      // language), and whether a frame had been shown.
       window.said = [];
       new MutationObserver(() => {
+        if (!document.body || !document.body.classList.contains('spoken')) return;
         window.said.push([document.getElementById('status').textContent, window.presents.length > 0]);
-      }).observe(document, {subtree: true, childList: true, characterData: true});
+      }).observe(document, {subtree: true, childList: true, characterData: true, attributes: true});
     });
     const game = await openGame(browser, site.url, {page});
     await game.waitFor(s => isTitle(s) && framesRun(s), 15000, 100, 'the title');
