@@ -1,6 +1,10 @@
 // The block copy that enlarges the game's screen, into a surface whose rows
-// are longer than the picture (as a window's surface may be).
+// are longer than the picture (as a window's surface may be); and a scaled
+// screen that cannot be made whole, let go.
 #include <gtest/gtest.h>
+
+#include <cstddef>
+#include <thread>
 
 #include "platform/sdl/sdl_state.h"
 
@@ -33,6 +37,84 @@ TEST(ScaledScreenTest, EveryGamePixelBecomesABlockOfItsOwnColour) {
         SDL_FreeSurface(out);
     }
     SDL_FreeSurface(screen);
+}
+
+// SDL's allocations, with the one numbered `failing` (from 0, counted from
+// the last FailOneAllocation) on the test's own thread refused.
+SDL_malloc_func sdlMalloc;
+SDL_calloc_func sdlCalloc;
+SDL_realloc_func sdlRealloc;
+SDL_free_func sdlFree;
+std::thread::id testThread;
+int allocations = 0;
+int failing = -1;
+
+bool Refused() { return std::this_thread::get_id() == testThread && allocations++ == failing; }
+void* FailingMalloc(size_t size) { return Refused() ? nullptr : sdlMalloc(size); }
+void* FailingCalloc(size_t count, size_t size) { return Refused() ? nullptr : sdlCalloc(count, size); }
+void* FailingRealloc(void* memory, size_t size) { return Refused() ? nullptr : sdlRealloc(memory, size); }
+
+void FailOneAllocation(int n) {
+    testThread = std::this_thread::get_id();
+    allocations = 0;
+    failing = n;
+}
+
+// Where any of it cannot be made (the software renderer among it), nothing
+// of the scaled screen is kept: the path tried next, a texture renderer,
+// would otherwise find it, and the window would show a screen no one draws.
+TEST(ScaledScreenTest, AScreenThatCannotBeMadeWholeIsLetGo) {
+    ASSERT_EQ(sdl.scaledScreen, nullptr);
+    SDL_Window* const keptWindow = sdl.window;
+    SDL_Renderer* const keptRenderer = sdl.renderer;
+    SDL_Surface* const keptSurface = sdl.windowSurface;
+    const ScreenScale keptScale = sdl.scale;
+    for (const ScreenScale scale : {WholeBlocks(2), ChooseScreenScale(1.5, 960, 720)}) {
+        SDL_Window* window = SDL_CreateWindow("", 0, 0, scale.width, scale.height, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        sdl.window = window;
+        sdl.scale = scale;
+        // The window's own surface is SDL's to make (it does not survive a
+        // refusal there); what is refused is what the scaled screen makes.
+        ASSERT_NE(SDL_GetWindowSurface(window), nullptr) << SDL_GetError();
+        SDL_GetMemoryFunctions(&sdlMalloc, &sdlCalloc, &sdlRealloc, &sdlFree);
+        ASSERT_EQ(SDL_SetMemoryFunctions(FailingMalloc, FailingCalloc, FailingRealloc, sdlFree), 0);
+        int refused = 0;
+        bool madeWhole = false;
+        // Each allocation refused in turn, until one is made with none refused.
+        for (int n = 0; n < 1000 && !madeWhole; ++n) {
+            sdl.renderer = nullptr;
+            sdl.windowSurface = nullptr;
+            FailOneAllocation(n);
+            const bool made = UseScaledScreen();
+            const bool reached = allocations > n;
+            failing = -1;
+            if (made) {
+                EXPECT_EQ(sdl.windowSurface, sdl.scaledScreen);
+                EXPECT_NE(sdl.renderer, nullptr);
+                EXPECT_NE(sdl.shownScreen, nullptr);
+                SDL_DestroyRenderer(sdl.renderer);
+                ReleaseScaledScreen();
+                madeWhole = !reached;
+                continue;
+            }
+            ++refused;
+            EXPECT_EQ(sdl.renderer, nullptr) << "allocation " << n;
+            EXPECT_EQ(sdl.windowSurface, nullptr) << "allocation " << n;
+            EXPECT_EQ(sdl.scaledScreen, nullptr) << "allocation " << n;
+            EXPECT_EQ(sdl.shownScreen, nullptr) << "allocation " << n;
+            EXPECT_TRUE(sdl.tapsAcross.empty() && sdl.tapsDown.empty()) << "allocation " << n;
+        }
+        SDL_SetMemoryFunctions(sdlMalloc, sdlCalloc, sdlRealloc, sdlFree);
+        EXPECT_TRUE(madeWhole) << "never made, even with nothing refused";
+        EXPECT_GT(refused, 0) << scale.width << " x " << scale.height
+                              << ": no allocation refused made it fail";
+        SDL_DestroyWindow(window);
+    }
+    sdl.window = keptWindow;
+    sdl.renderer = keptRenderer;
+    sdl.windowSurface = keptSurface;
+    sdl.scale = keptScale;
 }
 
 }  // namespace
