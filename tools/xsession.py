@@ -2,13 +2,16 @@
 events through xdotool, windows found by name, pixel-exact screenshots.
 
 Shared by the end-to-end tests (tests/e2e), the performance script (bench)
-and the screenshot tool (tools). Needs Xvfb, openbox, xdotool, wmctrl and
-ImageMagick (`./tools/install-deps.sh test` installs them).
+and the screenshot tool (tools). Needs Xvfb, openbox, xdotool, wmctrl,
+x11-utils (xev, xwininfo, xmessage) and ImageMagick (`./tools/install-deps.sh
+test` installs them).
 """
 
 import os
+import re
 import select
 import subprocess
+import tempfile
 import time
 
 import processes
@@ -144,6 +147,68 @@ class XSession:
             raise RuntimeError("the window named %s never had the focus within %g s (%s had it; the window: %s)" % (
                 name, timeout, focus, " ".join(found)))
         raise RuntimeError("no window named %s within %g s" % (name, timeout))
+
+    def watch_windows(self, timeout=10):
+        """From now on, what the server says of every window made on the
+        root (xev on its substructure). Gives a function that tells the size
+        a window had when the window manager took it into its frame, as it
+        does once the window is shown: a window that appears at its size has
+        it by then, one that is shown and then resized has not."""
+        log = tempfile.TemporaryFile()
+        xev = processes.start(["xev", "-root", "-event", "substructure"], env=self.env, stdout=log,
+                              stderr=subprocess.DEVNULL)
+        self.helpers.append(xev)
+
+        def events():
+            """(kind, window, size or None) of each event so far."""
+            log.seek(0)
+            found = []
+            for block in log.read().decode("utf-8", "replace").split("\n\n"):
+                kind, _, rest = block.strip().partition(" event,")
+                # The first line names the root; the window meant is in the rest.
+                rest = rest.partition("\n")[2]
+                made = re.search(r"window (0x[0-9a-f]+), \(-?\d+,-?\d+\), width (\d+), height (\d+)", rest)
+                framed = re.search(r"window (0x[0-9a-f]+), parent", rest)
+                if kind in ("CreateNotify", "ConfigureNotify") and made:
+                    found.append((kind, int(made.group(1), 16), (int(made.group(2)), int(made.group(3)))))
+                elif kind == "ReparentNotify" and framed:
+                    found.append((kind, int(framed.group(1), 16), None))
+            return found
+
+        # xev listens once it has asked the server for the events: a window
+        # made after it did is seen.
+        deadline = time.monotonic() + timeout
+        while True:
+            marker = processes.start(["xmessage", "-title", "pelmora-watching", "watching"], env=self.env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                while not self.windows_named("pelmora-watching") and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                shown = [int(w) for w in self.windows_named("pelmora-watching")]
+                if any(window in shown for _, window, _ in events()):
+                    break
+                if time.monotonic() > deadline:
+                    raise RuntimeError("xev saw no window made within %g s" % timeout)
+            finally:
+                processes.end(marker)
+
+        def size_when_framed(window, wait=10):
+            window = int(window)
+            deadline = time.monotonic() + wait
+            while True:
+                size = None
+                for kind, which, said in events():
+                    if which != window:
+                        continue
+                    if kind == "ReparentNotify":
+                        return size
+                    size = said
+                if time.monotonic() > deadline:
+                    raise AssertionError("window %d never taken into a frame within %g s; its sizes: %s" % (
+                        window, wait, [said for _, which, said in events() if which == window]))
+                time.sleep(0.05)
+
+        return size_when_framed
 
     def activate(self, window):
         self.run("xdotool", "windowactivate", "--sync", window)
