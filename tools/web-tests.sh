@@ -8,6 +8,9 @@
 #   webkit   the same in WebKit, the engine under Safari (WebKitGTK's
 #            MiniBrowser under its WebDriver, in a private X server).
 #   tools/web-tests.sh [build|play|firefox|webkit]     (all when none is named)
+# play, firefox and webkit test what build made, and build nothing: the test
+# command runs the three side by side, and npm ci in one of them rewrote
+# node_modules under the others while they read it.
 set -eu
 cd "$(dirname "$0")/.."
 what=${1:-all}
@@ -15,7 +18,7 @@ what=${1:-all}
 . ./tools/build-env.sh
 . ./tools/deadline.sh
 case "$what" in build|play|firefox|webkit|all) ;; *) echo "web-tests.sh: build, play, firefox, webkit or nothing" >&2; exit 2 ;; esac
-if [ "$what" != play ]; then
+if [ "$what" = build ] || [ "$what" = all ]; then
   ./tools/web.sh --build
   # The tests' own build of the game, whose allocations fail as asked (emcc
   # finds its JavaScript modules as tools/web.sh lets it).
