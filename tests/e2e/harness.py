@@ -427,6 +427,25 @@ class GameTestCase(unittest.TestCase):
         wait_for("play at %d x %d" % (width, height), showing(lambda s: is_play(s) and s.frame_rate_shown()), 5,
                  every=0.3, seen=lambda: last[0])
 
+    def assert_one_scale(self, x, width, height, **game):
+        """One case of a scale test in the session x: the game (Game's own
+        arguments) appears at width x height, not smaller and then grown
+        (the size it had when the window manager framed it), shows the
+        screen as the scale's rule asks, plays, and ends with 0. Ended and
+        the session stopped whatever the case finds, so that the next case's
+        copy is not a second."""
+        shown_at = x.watch_windows()
+        started = Game(x, self.folder, **game)
+        try:
+            started.wait_for_window(self.window_timeout)
+            self.assertEqual(shown_at(started.window), (width, height), "the window appears at its size")
+            self.assert_scaled_and_playing(x, started, width, height)
+            started.close()
+            self.assertEqual(started.wait_end(5), 0)
+        finally:
+            started.kill()
+            x.stop()
+
     def assert_fixed_centred_window(self, game):
         """640 x 480, centred on the 1024 x 768 screen, neither resized nor maximised."""
         geometry = self.x.geometry(game.window)

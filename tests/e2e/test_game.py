@@ -245,21 +245,7 @@ class DisplayScale(GameTestCase):
                                          (288, "2560x1600", 0, (1920, 1440)), (288, "1920x1200", 0, (1280, 960)),
                                          (144, "1920x1080", 100, (960, 720)), (192, "1280x800", 0, (640, 480))):
             with self.subTest(dpi=dpi, screen=size, panel=panel):
-                x = self.session(size, dpi, panel)
-                shown_at = x.watch_windows()
-                game = Game(x, self.folder)
-                self.games.append(game)
-                # Ended whatever this case finds, so that the next one's copy
-                # is not a second.
-                try:
-                    game.wait_for_window(self.window_timeout)
-                    self.assertEqual(shown_at(game.window), window, "the window appears at its size")
-                    self.assert_scaled_and_playing(x, game, *window)
-                    game.close()
-                    self.assertEqual(game.wait_end(5), 0)
-                finally:
-                    game.kill()
-                    x.stop()
+                self.assert_one_scale(self.session(size, dpi, panel), *window)
 
 
 class FailedStart(GameTestCase):

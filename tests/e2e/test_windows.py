@@ -766,20 +766,7 @@ class DisplayScale(WindowsTestCase):
                 self.addCleanup(x.stop)
                 if panel:
                     x.add_taskbar(panel)
-                shown_at = x.watch_windows()
-                game = Game(x, self.folder, binary=self.exe)
-                self.addCleanup(game.kill)
-                # Ended whatever this case finds, so that the next one's copy
-                # is not a second.
-                try:
-                    game.wait_for_window(self.window_timeout)
-                    self.assertEqual(shown_at(game.window), window, "the window appears at its size")
-                    self.assert_scaled_and_playing(x, game, *window)
-                    game.close()
-                    self.assertEqual(game.wait_end(5), 0)
-                finally:
-                    game.kill()
-                    x.stop()
+                self.assert_one_scale(x, *window, binary=self.exe)
 
     def test_a_change_of_scale_while_it_runs_is_followed_where_the_player_put_the_window(self):
         # Wine never changes the scale under a running program; the message
