@@ -25,7 +25,7 @@ real_game_test="python3 xvfb xauth openbox xdotool wmctrl x11-utils x11-xserver-
   desktop-file-utils appstream file lintian devscripts"
 # weston and libdecor's plugin: the game in a Wayland session of its own.
 desktop_test="libgtest-dev libbenchmark-dev libstb-dev zlib1g-dev fontconfig fonts-dejavu-core clang clang-format
-  libclang-rt-14-dev libgl1-mesa-dri libegl-mesa0 weston libdecor-0-plugin-1-cairo $real_game_test"
+  libclang-rt-dev libgl1-mesa-dri libegl-mesa0 weston libdecor-0-plugin-1-cairo $real_game_test"
 web="cmake ninja-build emscripten libstb-dev python3 python3-pil fonts-vlgothic"
 # Firefox ESR and WebKit (WebKitGTK's MiniBrowser under its WebDriver, in a
 # private X server with a window manager): the page in every engine.
@@ -34,9 +34,10 @@ web_test="$web chromium fonts-ipafont-gothic firefox-esr webkit2gtk-driver libwe
 windows="cmake ninja-build pkg-config dpkg-dev g++-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev strace
   libgtest-dev nsis fonts-vlgothic python3"
 # Wine's X11 driver opens these as it needs them (Debian recommends them).
-# locales: the installer's Japanese is tested under a Japanese user language.
+# locales: the installer's Japanese is tested under a Japanese user language;
+# xclip: a folder named in Japanese is pasted into the installer's page.
 windows_test="$windows wine wine64 python3-pefile fonts-ipafont-gothic libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1 libxrandr2
-  libxrender1 libxxf86vm1 xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3 locales"
+  libxrender1 libxxf86vm1 xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3 locales xclip"
 # cross ARCH: what cross-building for an ARM architecture of Debian's takes.
 cross() {
   echo "cmake ninja-build pkg-config dpkg-dev python3 crossbuild-essential-$1 qemu-user
