@@ -427,8 +427,10 @@ class Installer(WindowsTestCase):
         """The status of the uninstall command line registered under
         `name`, run as written, in full (run_registered.exe prints it: Wine
         hands Linux 8 bits of it)."""
-        out = processes.run(RUNNER + [os.environ["PELMORA_RUN_REGISTERED"], name], 60, "the registered " + name,
-                            env=self.x.env)
+        return self.as_written([name], "the registered " + name)
+
+    def as_written(self, arguments, what):
+        out = processes.run(RUNNER + [os.environ["PELMORA_RUN_REGISTERED"]] + arguments, 60, what, env=self.x.env)
         said = re.findall(rb"^status (\d+)", out.stdout, re.M)
         return int(said[-1]) if said else out.returncode
 
@@ -491,11 +493,13 @@ class Installer(WindowsTestCase):
 
     def assert_gone(self):
         """Everything removed but the uninstaller's own file, which Windows
-        deletes with the folder when it next starts: Wine's simulated
-        restart (wineboot -r) does so."""
+        deletes with the folder when it next starts. Wine counts as one
+        every start of its server after the last has ended (a wine command
+        run meanwhile may have brought it about already), and its simulated
+        restart (wineboot -r) does so too."""
         self.assertFalse(os.path.exists(self.menu), "the Start-menu entry is gone")
         self.assertFalse(self.uninstall_key_present(), "the uninstall entry is gone")
-        self.assertEqual(sorted(files_under(self.installed)), ["uninstall.exe"])
+        self.assertIn(sorted(files_under(self.installed)), ([], ["uninstall.exe"]), "nothing but its own file left")
         processes.run(["wineboot", "-r"], 120, "Wine's simulated restart", env=self.x.env)
         processes.run(["wineserver", "-w"], 60, "the restart's wineserver ending")
         self.assertFalse(os.path.exists(self.installed), "the program's folder is gone after the restart: %s" % (
@@ -533,6 +537,106 @@ class Installer(WindowsTestCase):
         self.assertEqual(game.wait_end(5), 0)
         self.assertEqual(self.registered("QuietUninstallString"), self.REMOVED_IN_PLACE)
         self.assert_gone()
+
+    # Folders a player may choose: Japanese with spaces, the player this game
+    # is written for; other scripts, one of them beyond the 16 bits of
+    # UTF-16's first plane; and a long path, its longest file (a licence)
+    # 240 characters down, near Windows' 260 (each folder within the 255
+    # bytes Linux allows a name: Wine cuts a longer one short).
+    FOLDERS = ["C:\\ゲーム フォルダ\\ペルモラ", "C:\\Игры и 游戏\\Pelmora 😀",
+               "C:\\Program Files\\" + "\\".join([" ".join(["とても長いフォルダの名前"] * 5)] * 3) + "\\ペルモラ"]
+
+    def choose(self, folder):
+        """The installation in `folder` (Windows' form) for the checks that
+        follow; what the installer makes above it goes when the test ends."""
+        parts = folder.split("\\")
+        self.installed = os.path.join(os.environ["WINEPREFIX"], "drive_c", *parts[1:])
+        self.addCleanup(shutil.rmtree, os.path.join(os.environ["WINEPREFIX"], "drive_c", parts[1]), True)
+
+    def assert_installed(self):
+        self.assertTrue(os.path.isfile(os.path.join(self.installed, "uninstall.exe")),
+                        "installed into %s: %s" % (self.installed, sorted(files_under(os.path.dirname(self.installed)))))
+        installed = self.state()
+        self.assertIn("pelmora.exe", installed[0])
+        self.assertTrue(installed[1] and installed[2], "the Start-menu entry and the uninstall entry")
+
+    def test_every_folder_a_player_may_choose_silently_is_removed_again(self):
+        setup = "Z:" + self.setup.replace("/", "\\")
+        for folder in self.FOLDERS:
+            with self.subTest(folder=folder):
+                self.choose(folder)
+                self.assertEqual(self.as_written(["--line", '"%s" /S /D=%s' % (setup, folder)], "the installer"), 0)
+                self.assert_installed()
+                self.assertEqual(self.registered("QuietUninstallString"), self.REMOVED_IN_PLACE)
+                self.assert_gone()
+
+    def test_a_folder_named_in_japanese_on_the_installers_page_is_removed_again(self):
+        folder = self.FOLDERS[0]
+        self.choose(folder)
+        setup = self.start_wine(self.setup)
+        window = self.window("Pelmora Setup")
+        # The folder pasted over the one the page offers: a player types
+        # Japanese through an input method, which xdotool cannot be.
+        clipboard = processes.start(["xclip", "-quiet", "-selection", "clipboard", "-i"], env=self.x.env,
+                                    stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(processes.end, clipboard)
+        clipboard.stdin.write(folder.encode())
+        clipboard.stdin.close()
+        self.x.activate(window)
+        self.x.run("xdotool", "key", "ctrl+a", "BackSpace", "ctrl+v")
+        wait_for("the folder in the page's field", lambda: [b for b in self.dialogs() if folder in b.texts], 10,
+                 every=0.3, seen=self.dialogs)
+        self.x.activate(window)
+        self.x.run("xdotool", "key", "Return")
+        # Installed, its last page waits to be closed.
+        wait_for("the game installed", lambda: os.path.isfile(os.path.join(self.installed, "uninstall.exe")) and
+                 [b for b in self.dialogs() if "Completed" in b.texts], 30, every=0.3, seen=self.dialogs)
+        self.x.activate(self.window("Pelmora Setup"))
+        self.x.run("xdotool", "key", "Return")
+        self.assertEqual(self.status_of(setup, "the installer"), 0)
+        self.assert_installed()
+        uninstall = self.start_registered("UninstallString")
+        self.x.activate(self.window("Pelmora Uninstall"))
+        self.x.run("xdotool", "key", "Return")
+        self.assertEqual(self.status_of(uninstall, "the uninstaller", 30), self.REMOVED_IN_PLACE)
+        self.assert_gone()
+
+    def test_a_silent_refusal_leaves_the_playing_game_its_keyboard_and_its_frames(self):
+        # The game as it is installed, counting its frames: the tests' build
+        # in pelmora.exe's place.
+        self.install()
+        shutil.copy(COUNTED, os.path.join(self.installed, "pelmora.exe"))
+        installed = self.state()
+        game = self.start(folder=self.installed, binary=os.path.join(self.installed, "pelmora.exe"))
+        self.wait_until(game, lambda s: s.frame_rate_shown(), 5, what="the game's frames")
+        game.wait_for_frames(10)
+        # The frames counted every 50 ms from before the uninstaller starts
+        # until a second after it has ended: the longest time without a new
+        # one is what a player would have seen stand still.
+        uninstall = self.start_registered("QuietUninstallString")
+        seen, since, longest = game.frames(), time.monotonic(), 0.0
+        ended_at, deadline = None, time.monotonic() + 20
+        while time.monotonic() < (deadline if ended_at is None else ended_at + 1.0):
+            time.sleep(0.05)
+            now, frames = time.monotonic(), game.frames()
+            if frames != seen:
+                seen, since = frames, now
+            longest = max(longest, now - since)
+            if ended_at is None and uninstall.poll() is not None:
+                ended_at = now
+        self.assertLess(longest, 1.0, "the game showed no new frame for %.1f s beside the silent uninstaller, "
+                                      "which %s" % (longest, "ended" if ended_at else "still runs"))
+        self.assertEqual(self.status_of(uninstall, "the silent uninstaller"), 2)
+        self.assertEqual(self.x.run("xdotool", "getactivewindow").strip(), game.window, "the game keeps the keyboard")
+        # Run from its pages, its box asks the player, and may take the
+        # keyboard while it shows; closed, the game plays on by itself.
+        uninstall = self.start_registered("UninstallString")
+        self.answer_the_question("Escape")
+        self.assertEqual(self.status_of(uninstall, "the uninstaller"), 2)
+        game.wait_for_frames(30)
+        self.assertEqual(self.state(), installed, "nothing removed")
+        game.close()
+        self.assertEqual(game.wait_end(5), 0)
 
     def test_the_uninstaller_run_as_the_list_of_apps_runs_it_removes_everything(self):
         self.install()

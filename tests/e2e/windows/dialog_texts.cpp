@@ -19,8 +19,14 @@ std::string Utf8(const wchar_t* text) {
 }
 
 std::string TextOf(HWND window) {
+    // Asked of the window itself: GetWindowText reads only what the system
+    // keeps of another program's window, never what an edit field holds.
     wchar_t text[4096] = L"";
-    GetWindowTextW(window, text, 4096);
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000,
+                             &copied)) {
+        text[0] = L'\0';
+    }
     std::string escaped;
     for (char c : Utf8(text)) {
         if (c == '\r') {

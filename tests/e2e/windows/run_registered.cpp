@@ -1,22 +1,32 @@
-// For the Windows tests under Wine: runs a command line the uninstall entry
-// registers (HKLM\...\Uninstall\Pelmora, the value named by the argument:
-// UninstallString or QuietUninstallString) exactly as written, as a package
-// manager or the list of apps runs it, waits for it, and ends with its
-// status; 255 when there is no such string or it cannot be run. It also
-// prints "status N": Wine hands a Windows status to Linux in 8 bits, and
-// 3010 would arrive as 194.
+// For the Windows tests under Wine: runs a command line exactly as written,
+// as a package manager or the list of apps runs it, waits for it, and ends
+// with its status; 255 when there is no such line or it cannot be run.
+//   run_registered NAME         the line the uninstall entry registers
+//                               (HKLM\...\Uninstall\Pelmora) under NAME:
+//                               UninstallString or QuietUninstallString
+//   run_registered --line LINE  LINE itself: an installer's /D= must stand
+//                               last and unquoted, spaces and all, which
+//                               Wine's own command line would quote
+// It also prints "status N": Wine hands a Windows status to Linux in 8
+// bits, and 3010 would arrive as 194.
 #include <windows.h>
 
 #include <cstdio>
-#include <string>
+#include <cwchar>
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 2) return 255;
     wchar_t command[4096];
-    DWORD size = sizeof command;
-    if (RegGetValueW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Pelmora",
-                     argv[1], RRF_RT_REG_SZ, nullptr, command, &size) != ERROR_SUCCESS) {
-        std::fprintf(stderr, "no %ls registered\n", argv[1]);
+    if (argc == 3 && std::wcscmp(argv[1], L"--line") == 0) {
+        if (std::wcslen(argv[2]) >= sizeof command / sizeof command[0]) return 255;
+        std::wcscpy(command, argv[2]);
+    } else if (argc == 2) {
+        DWORD size = sizeof command;
+        if (RegGetValueW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Pelmora",
+                         argv[1], RRF_RT_REG_SZ, nullptr, command, &size) != ERROR_SUCCESS) {
+            std::fprintf(stderr, "no %ls registered\n", argv[1]);
+            return 255;
+        }
+    } else {
         return 255;
     }
     STARTUPINFOW startup{};
