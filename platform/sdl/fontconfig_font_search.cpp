@@ -91,7 +91,7 @@ bool FindFixedCellFont(FcConfig* config, const char* name, bool (*covers)(FcPatt
 // home folder's, or the system's when run as root). The game writes no
 // files: the caches are used only when every one is current.
 bool CachesAreCurrent(FcConfig* config, const FcChar8* folder) {
-    struct stat what {};
+    struct stat what = {};
     // A folder that is not there is skipped by fontconfig too.
     if (stat(reinterpret_cast<const char*>(folder), &what) != 0) return true;
     FcCache* cache = FcDirCacheLoad(folder, config, nullptr);

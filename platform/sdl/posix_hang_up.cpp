@@ -13,11 +13,11 @@ void OnHangUp(int) { hungUp = 1; }
 }  // namespace
 
 void EndOnHangUp() {
-    struct sigaction was {};
+    struct sigaction was = {};
     sigaction(SIGHUP, nullptr, &was);
     // Started under nohup, the hang-up stays ignored.
     if (was.sa_handler == SIG_IGN) return;
-    struct sigaction now {};
+    struct sigaction now = {};
     now.sa_handler = OnHangUp;
     sigemptyset(&now.sa_mask);
     now.sa_flags = SA_RESTART;

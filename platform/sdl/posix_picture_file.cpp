@@ -13,7 +13,7 @@
 SDL_RWops* OpenPictureFile(const char* path) {
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd == -1) return nullptr;
-    struct stat what {};
+    struct stat what = {};
     if (fstat(fd, &what) != 0 || !S_ISREG(what.st_mode)) {
         close(fd);
         return nullptr;

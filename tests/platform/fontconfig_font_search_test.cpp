@@ -42,7 +42,7 @@ TEST_F(FontSearchTest, WithoutAHelperThreadTheFontIsFoundAllTheSame) {
 std::map<std::string, std::pair<off_t, time_t>> FilesBelow(const std::string& folder) {
     std::map<std::string, std::pair<off_t, time_t>> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        struct stat what {};
+        struct stat what = {};
         stat(entry.path().c_str(), &what);
         files[entry.path().string()] = {what.st_size, what.st_mtime};
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 Shape Rect(int x, int y, int w, int h) {
     return [=](int px, int py) { return px >= x && py >= y && px < x + w && py < y + h; };
@@ -146,10 +147,9 @@ bool Canvas::SaveBmp(const std::string& path) const {
     }
     // The colours in a palette of their own, in order: the pictures have a
     // few dozen, so 8-bit pixels hold them exactly.
-    std::vector<Argb> palette = keyed;
-    std::sort(palette.begin(), palette.end());
-    palette.erase(std::unique(palette.begin(), palette.end()), palette.end());
-    if (palette.size() > 256) return false;
+    const std::set<Argb> colours(keyed.begin(), keyed.end());
+    if (colours.size() > 256) return false;
+    const std::vector<Argb> palette(colours.begin(), colours.end());
     auto index = [&palette](Argb c) {
         return static_cast<char>(std::lower_bound(palette.begin(), palette.end(), c) - palette.begin());
     };

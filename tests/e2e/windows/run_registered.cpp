@@ -21,8 +21,9 @@ int wmain(int argc, wchar_t** argv) {
         std::wcscpy(command, argv[2]);
     } else if (argc == 2) {
         DWORD size = sizeof command;
-        if (RegGetValueW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Pelmora",
-                         argv[1], RRF_RT_REG_SZ, nullptr, command, &size) != ERROR_SUCCESS) {
+        if (RegGetValueW(HKEY_LOCAL_MACHINE,
+                         L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Pelmora", argv[1],
+                         RRF_RT_REG_SZ, nullptr, command, &size) != ERROR_SUCCESS) {
             std::fprintf(stderr, "no %ls registered\n", argv[1]);
             return 255;
         }
