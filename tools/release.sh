@@ -78,7 +78,8 @@ windows_libraries() {
 # What made the release, for a stranger who wants to make the same bytes:
 # the commit, the environment, every Debian package whose files the build
 # ran or read (those that built the Windows libraries among them, as their
-# cache recorded when it built them), and the pinned sources.
+# cache recorded when it built them), and the sources of the Windows
+# libraries, as they were served.
 build_information() {
   echo "Pelmora $version, built from commit $(git rev-parse HEAD)"
   echo "SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH LC_ALL=$LC_ALL TZ=$TZ umask $(umask)"
@@ -88,8 +89,8 @@ build_information() {
   python3 "$top/tools/build_inputs.py" packages "$inputs_log" | sed 's/^/  /'
   echo
   echo "The Windows program's libraries, built from these Debian source packages"
-  echo "(name, version, SHA-256 of the .dsc; tools/windows/sources.txt):"
-  grep -v '^#' tools/windows/sources.txt | grep -v '^$' | sed 's/^/  /'
+  echo "(name, version, SHA-256 of the .dsc, as the archive served them):"
+  sed 's/^/  /' "$1/../sources.txt"
   echo "by these Debian packages:"
   sed 's/^/  /' "$1/../made-by.txt"
   echo

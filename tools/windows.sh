@@ -3,8 +3,8 @@
 # (static, stripped, beside its pictures and font), the zip
 # pelmora-<version>-win64.zip and the installer pelmora-<version>-win64-setup.exe.
 # SDL2, SDL2_image, SDL2_ttf and FreeType are built from the Debian source
-# packages pinned in tools/windows/sources.txt, once for each set of pins,
-# into a cache folder, PELMORA_WINDOWS_CACHE (by default
+# packages named in tools/windows/sources.txt, at the versions the machine's
+# release serves, once for each set of versions, into a cache folder, PELMORA_WINDOWS_CACHE (by default
 # ~/.cache/pelmora-windows), and reused.
 set -eu
 cd "$(dirname "$0")/.."

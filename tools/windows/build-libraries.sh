@@ -1,65 +1,76 @@
 #!/bin/sh
 # Builds SDL2, SDL2_image (with libpng), SDL2_ttf and FreeType for 64-bit
-# Windows from the Debian source packages pinned in
+# Windows from the Debian source packages named in
 # tools/windows/sources.txt, static, and prints the folder they are
 # installed in (their licences in its share/licences).
 #
-# The libraries are kept under CACHE in a folder named after what is ours
-# of what decides their bytes (the pins, this script and the toolchain
-# file), beside a record of every Debian package that built them, at its
-# version (made-by.txt), found by watching the build (tools/build_inputs.py):
-# the compilers, the MinGW headers and zlib, CMake, Ninja and all they ran
-# and read. Where any of those packages is at another version now (a point
-# release of Debian), the libraries are built afresh in their place, never
-# mixed with the old. No path of the cache goes into what is built, so the
-# game built over them is the same whatever the cache's folder.
+# Each source is the version this machine's Debian release serves now,
+# fetched and checked by apt (the archive's signed index names every file's
+# checksum) and by dpkg-source. A version is never written down here: the
+# archive keeps only the newest of each release, so a pinned one stops
+# being served at the next point release or security update, and each
+# release serves its own. What was used is written down instead, by name,
+# version and the SHA-256 of its .dsc, beside the libraries (sources.txt),
+# for the build information.
+#
+# The libraries are kept under CACHE in a folder named after what decides
+# their bytes (those sources, this script and the toolchain file), beside
+# a record of every Debian package that built them, at its version
+# (made-by.txt), found by watching the build (tools/build_inputs.py): the
+# compilers, the MinGW headers and zlib, CMake, Ninja and all they ran and
+# read. Where any of those packages is at another version now, they are
+# built afresh in their place, never mixed with the old. No path of the
+# cache goes into what is built, so the game built over them is the same
+# whatever the cache's folder.
 #   tools/windows/build-libraries.sh CACHE
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 inputs=$here/../build_inputs.py
-pins=$here/sources.txt
+names=$here/sources.txt
 toolchain=$here/mingw-w64-x86_64.cmake
-key=$(cat "$pins" "$0" "$toolchain" | sha256sum | cut -c1-16)
 mkdir -p "$1"
-cache=$(cd "$1" && pwd)/$key
-prefix=$cache/prefix
+top=$(cd "$1" && pwd)
 jobs=$(nproc)
 
 if [ "$(id -u)" -eq 0 ]; then run=""; else run="sudo"; fi
 
-# The pins: "name version sha256" lines.
-pinned() { grep -v '^#' "$pins" | grep -v '^$'; }
+# apt-get source needs deb-src entries: the same mirrors apt already uses.
+source_entries() {
+  grep -rqs "^Types:.*deb-src\|^deb-src " /etc/apt/sources.list /etc/apt/sources.list.d/ && return 0
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+      $run tee /etc/apt/sources.list.d/pelmora-deb-src.sources >/dev/null
+  else
+    grep "^deb " /etc/apt/sources.list | sed 's/^deb /deb-src /' |
+      $run tee /etc/apt/sources.list.d/pelmora-deb-src.list >/dev/null
+  fi
+  $run apt-get update -q >&2
+}
 
-# A source is fetched once, at its pinned version, and checked against its
-# pinned checksum.
+# "name version sha256" for each source named: the version apt serves now,
+# and the SHA-256 of its .dsc as the archive's index gives it.
+served() {
+  grep -v '^#' "$names" | grep -v '^$' | while read -r name; do
+    line=$(apt-get source -q --print-uris "$name" 2>/dev/null | grep "^'[^']*\.dsc' " || true)
+    [ -n "$line" ] || { echo "build-libraries.sh: Debian's archive serves no source package $name" >&2; exit 1; }
+    dsc=$(echo "$line" | cut -d' ' -f2)
+    version=$(echo "$dsc" | sed "s/^${name}_//; s/\.dsc\$//")
+    echo "$name $version $(echo "$line" | sed 's/.* SHA256://')"
+  done
+}
+
+# A source is fetched once, at the version chosen, and checked.
 fetch() {
   name=$1 version=$2 sum=$3
-  dsc=${name}_$(echo "$version" | sed 's/^[0-9]*://').dsc
+  dsc=${name}_$version.dsc
   [ -f "$cache/src/$dsc" ] && [ -f "$cache/src/$name.unpacked" ] && return 0
-  # apt-get source needs deb-src entries: the same mirrors apt already uses.
-  if ! grep -rqs "^Types:.*deb-src\|^deb-src " /etc/apt/sources.list /etc/apt/sources.list.d/; then
-    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-      sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-        $run tee /etc/apt/sources.list.d/pelmora-deb-src.sources >/dev/null
-    else
-      grep "^deb " /etc/apt/sources.list | sed 's/^deb /deb-src /' |
-        $run tee /etc/apt/sources.list.d/pelmora-deb-src.list >/dev/null
-    fi
-    $run apt-get update -q >&2
-  fi
-  if ! (cd "$cache/src" && apt-get source -q --download-only "$name=$version" >"$cache/src/$name.fetch.log" 2>&1); then
-    # The index may be older than the archive: asked once more after an update.
-    $run apt-get update -q >&2
-    if ! (cd "$cache/src" && apt-get source -q --download-only "$name=$version" >"$cache/src/$name.fetch.log" 2>&1); then
-      echo "build-libraries.sh: Debian's archive no longer serves $name $version, pinned in" \
-        "tools/windows/sources.txt ($(tail -1 "$cache/src/$name.fetch.log")). Pin the version it serves now, with" \
-        "the SHA-256 of its .dsc, or fetch this one from snapshot.debian.org into $cache/src." >&2
-      exit 1
-    fi
-  fi
+  (cd "$cache/src" && apt-get source -q --download-only "$name=$version" >"$cache/src/$name.fetch.log" 2>&1) || {
+    echo "build-libraries.sh: $name $version could not be fetched: $(tail -1 "$cache/src/$name.fetch.log")" >&2
+    return 1
+  }
   got=$(sha256sum "$cache/src/$dsc" | cut -d' ' -f1)
   if [ "$got" != "$sum" ]; then
-    echo "build-libraries.sh: $dsc has SHA-256 $got, not $sum as tools/windows/sources.txt pins" >&2
+    echo "build-libraries.sh: $dsc has SHA-256 $got, not $sum as the archive's index says" >&2
     exit 1
   fi
   # dpkg-source checks every file the .dsc names against its checksum.
@@ -71,25 +82,44 @@ fetch() {
   touch "$cache/src/$name.unpacked"
 }
 
-# The build itself, run again under the watch of build_inputs.py below.
-if [ -z "${PELMORA_BUILDING_LIBRARIES:-}" ]; then
+# The cache's folder for the sources served now, and every one of them in it.
+fetch_all() {
+  served >"$top/sources.served" || return 1
+  key=$(cat "$top/sources.served" "$0" "$toolchain" | sha256sum | cut -c1-16)
+  cache=$top/$key
   mkdir -p "$cache/src"
+  cp "$top/sources.served" "$cache/sources.txt"
+  while read -r name version sum; do fetch "$name" "$version" "$sum" || return 1; done <"$cache/sources.txt"
+}
+
+# The build itself, run again under the watch of build_inputs.py below,
+# into the folder it is given.
+if [ -z "${PELMORA_BUILDING_LIBRARIES:-}" ]; then
   # One build of the cache at a time (two builds of the game may start at once).
-  exec 9>"$cache/.lock"
+  exec 9>"$top/.lock"
   flock 9
-  pinned | while read -r name version sum; do fetch "$name" "$version" "$sum"; done
+  source_entries
+  if ! fetch_all; then
+    # The index is older than the archive, which has moved on: asked again
+    # after an update.
+    $run apt-get update -q >&2
+    fetch_all
+  fi
+  prefix=$cache/prefix
   if [ -f "$cache/made-by.txt" ] && [ -f "$prefix/.built" ] && python3 "$inputs" check "$cache/made-by.txt" 2>"$cache/changed.log"; then
     echo "$prefix"
     exit 0
   fi
   [ ! -f "$cache/made-by.txt" ] || echo "building the Windows libraries again: $(tr '\n' ' ' <"$cache/changed.log")" >&2
   rm -rf "$prefix" "$cache"/build-* "$cache/made-by.txt" "$cache/inputs.log"
-  PELMORA_BUILDING_LIBRARIES=1 python3 "$inputs" record "$cache/inputs.log" sh "$0" "$1" >/dev/null
+  PELMORA_BUILDING_LIBRARIES=$cache python3 "$inputs" record "$cache/inputs.log" sh "$0" "$1" >/dev/null
   python3 "$inputs" packages "$cache/inputs.log" >"$cache/made-by.txt"
   touch "$prefix/.built"
   echo "$prefix"
   exit 0
 fi
+cache=$PELMORA_BUILDING_LIBRARIES
+prefix=$cache/prefix
 mkdir -p "$prefix/share/licences"
 
 # One library: CMake with the toolchain, static, into the prefix.
