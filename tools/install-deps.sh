@@ -26,7 +26,7 @@ real_game_test="python3 xvfb xauth openbox xdotool wmctrl x11-utils x11-xserver-
 # weston and libdecor's plugin: the game in a Wayland session of its own.
 desktop_test="libgtest-dev libbenchmark-dev libstb-dev zlib1g-dev fontconfig fonts-dejavu-core clang clang-format
   libclang-rt-dev libgl1-mesa-dri libegl-mesa0 weston libdecor-0-plugin-1-cairo $real_game_test"
-web="cmake ninja-build emscripten libstb-dev python3 python3-pil fonts-vlgothic"
+web="cmake ninja-build emscripten node-terser libstb-dev python3 python3-pil fonts-vlgothic"
 # Firefox ESR and WebKit (WebKitGTK's MiniBrowser under its WebDriver, in a
 # private X server with a window manager): the page in every engine.
 web_test="$web chromium fonts-ipafont-gothic firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0

@@ -4,6 +4,7 @@ the Windows packages, tools/release.sh --rebuild), in the folder
 PELMORA_REBUILT names."""
 
 import os
+import re
 import sys
 import unittest
 
@@ -13,10 +14,11 @@ import build_inputs  # noqa: E402
 
 REBUILT = os.environ.get("PELMORA_REBUILT", "")
 
-# What is known to build them: Emscripten and the LLVM under it, the
-# minifier of the start-up script, the picture and font tools, MinGW-w64
-# with its headers and zlib, NSIS, and CMake and Ninja.
-KNOWN = ["emscripten", "clang-14", "lld-14", "llvm-14", "libllvm14", "binaryen", "node-acorn", "nodejs",
+# What is known to build them: Emscripten and the LLVM under it (of the
+# release's own version, a number in the name), the minifier of the site's
+# scripts, the picture and font tools, MinGW-w64 with its headers and zlib,
+# NSIS, and CMake and Ninja.
+KNOWN = ["emscripten", r"clang-\d+", r"lld-\d+", r"llvm-\d+", r"libllvm\d+", "binaryen", "node-terser", "nodejs",
          "libstb-dev", "fonts-vlgothic", "python3-pil", "cmake", "ninja-build", "g++-mingw-w64-x86-64-posix",
          "gcc-mingw-w64-x86-64-posix", "binutils-mingw-w64-x86-64", "mingw-w64-x86-64-dev", "libz-mingw-w64-dev",
          "nsis"]
@@ -30,7 +32,7 @@ class BuildInformation(unittest.TestCase):
                              len(line.split()) == 3)
 
     def test_every_tool_known_to_build_the_packages_is_named(self):
-        self.assertEqual([p for p in KNOWN if p not in self.named], [])
+        self.assertEqual([p for p in KNOWN if not any(re.fullmatch(p, n) for n in self.named)], [])
 
     def test_every_program_the_build_ran_is_named_by_its_package(self):
         owned = build_inputs.owners()

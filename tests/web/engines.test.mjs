@@ -12,9 +12,10 @@
 // of the test's, and in WebKit by another window in front.
 
 import assert from 'node:assert/strict';
-import {readFileSync} from 'node:fs';
+import {readFileSync, readdirSync} from 'node:fs';
 import {join} from 'node:path';
 import {after, before, test} from 'node:test';
+import {gzipSync} from 'node:zlib';
 
 import {
   ENGINE, PICTURES, SITE, fixturePictures, framesRun, isPlay, isTitle, launchBrowser, openGame, serveSite, sleep,
@@ -70,6 +71,29 @@ test('a cold load fetches every file once, and a tab that may not play fetches n
     await game.page.close();
     site.close();
   }
+});
+
+// What a player waits for on a slow link, from a host that compresses
+// nothing, as most static hosts: the site as it ships, pictures and all.
+const MOST_BYTES_BEFORE_THE_FIRST_FRAME = 200_000;
+const MOST_CODE_GZIPPED = 60_000;
+
+test('a cold load sends at most 200,000 bytes before the first frame, and the code is at most 60 KB gzipped', {timeout: 120_000}, async () => {
+  const shipped = Object.fromEntries(readdirSync(join(SITE, 'image')).map(n => [n, siteFile(join('image', n))]));
+  const site = await serveSite(shipped);
+  const game = await openGame(browser, site.url);
+  try {
+    // The title's frame rate, in the corner of the first frame.
+    await game.waitFor(framesRun, 15000, 100, 'the first frame');
+    const sent = site.bytesSent();
+    assert.ok(sent <= MOST_BYTES_BEFORE_THE_FIRST_FRAME, `${sent} bytes sent by the first frame`);
+  } finally {
+    await game.page.close();
+    site.close();
+  }
+  const code = ['pelmora.wasm', 'pelmora.js', 'web_start.js'].reduce(
+      (sum, name) => sum + gzipSync(siteFile(name), {level: 9}).length, 0);
+  assert.ok(code <= MOST_CODE_GZIPPED, `the code is ${code} bytes gzipped`);
 });
 
 test('a key held into a visit is not pressed there: not on load, not when the keyboard comes back', {timeout: 120_000}, async () => {

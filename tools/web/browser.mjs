@@ -90,11 +90,15 @@ export async function serveSite(pictures, others = {},
     const type = types[name.slice(1)] || TYPES[extname(path)] || 'application/octet-stream';
     return send(response, 200, {'Content-Type': type, ...caching}, readFileSync(path));
   });
+  // What went on the wire, headers and all, as the server wrote it.
+  const sockets = new Set();
+  server.on('connection', socket => sockets.add(socket));
   await new Promise(r => server.listen(0, '127.0.0.1', r));
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     folder,
     requests,
+    bytesSent: () => [...sockets].reduce((sum, socket) => sum + socket.bytesWritten, 0),
     close: () => { server.close(); rmSync(folder, {recursive: true, force: true}); },
   };
 }
