@@ -6,7 +6,10 @@
  * background; a present may also show the last frame again) in the file
  * PELMORA_FRAME_COUNT names, as eight bytes, little-endian, rewritten each
  * frame. It touches nothing else; the game itself never writes a file. */
+/* sdl2-compat's flags define it already. */
+#ifndef _GNU_SOURCE
 #define _GNU_SOURCE
+#endif
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <dlfcn.h>

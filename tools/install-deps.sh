@@ -66,8 +66,10 @@ case "$what" in
   armhf) packages=$armhf ;;
   armhf-test) packages=$armhf_test ;;
   # git: the test command builds packages again from a copy of the tree
-  # (tools/release.sh), which asks git for the tree's files and the commit's time.
-  test) packages="$desktop $desktop_test $web_test $windows_test $arm64_test $armhf_test git" ;;
+  # (tools/release.sh), which asks git for the tree's files and the commit's time;
+  # debootstrap: it installs the package on newer Debian releases, each in
+  # a root of its own (tests/install/newer_releases.sh).
+  test) packages="$desktop $desktop_test $web_test $windows_test $arm64_test $armhf_test git debootstrap" ;;
   *) echo "install-deps.sh: play, desktop-test, web, web-test, windows, windows-test, arm64, arm64-test, armhf," \
       "armhf-test or test" >&2
      exit 2 ;;

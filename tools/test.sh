@@ -9,7 +9,8 @@
 #     and the Windows packages built a second time from a copy of the tree
 #     elsewhere, to be compared byte for byte with the first;
 #  2. what plays in real time: the real game end to end in private X
-#     servers and a Wayland session, and installing it, the browser's
+#     servers and a Wayland session, and installing it (here, and on each
+#     newer Debian release in a root of its own), the browser's
 #     version in Chromium, Firefox and WebKit, the Windows build under Wine,
 #     and the arm64 build under QEMU (armhf's end to end runs in
 #     tools/release.sh --check).
@@ -43,6 +44,9 @@ within 300 "comparing the packages built twice" ./tools/release.sh --compare bui
 PELMORA_REBUILT=build-again/pelmora within 120 "the build information" \
   python3 -m unittest -v tests/release/test_build_information.py
 
+# The packages on the Debian releases newer than this one, each in a root
+# of its own (tests/install/newer_releases.sh).
+stage newer-releases 20m ./tests/install/newer_releases.sh build-test build-arm64 build-armhf
 stage web-play 20m ./tools/web-tests.sh play
 stage web-firefox 20m ./tools/web-tests.sh firefox
 stage web-webkit 20m ./tools/web-tests.sh webkit
@@ -53,10 +57,10 @@ stage windows-e2e 20m ./tools/windows-tests.sh e2e
 if ./tools/alone.sh --check; then
   stage desktop-e2e 20m ./tools/desktop-tests.sh e2e
   stage arm64-e2e 25m ./tools/arm-tests.sh arm64 e2e
-  watch desktop-e2e web-play web-firefox web-webkit windows-e2e arm64-e2e
+  watch desktop-e2e web-play web-firefox web-webkit windows-e2e arm64-e2e newer-releases
 else
   stage linux-e2e 40m sh -c './tools/desktop-tests.sh e2e && ./tools/arm-tests.sh arm64 e2e'
-  watch linux-e2e web-play web-firefox web-webkit windows-e2e
+  watch linux-e2e web-play web-firefox web-webkit windows-e2e newer-releases
 fi
 [ -z "$failed" ] || { echo "Failed:$failed" >&2; exit 1; }
 echo "All tests passed in $(($(date +%s) - began)) s."

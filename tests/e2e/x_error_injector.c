@@ -3,7 +3,10 @@
    the game's own connection, so that its X error handler meets an error
    that is not about the game's window. The file PELMORA_X_ERROR_MADE
    names is made once it has been. */
+/* sdl2-compat's flags define it already. */
+#ifndef _GNU_SOURCE
 #define _GNU_SOURCE
+#endif
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>

@@ -15,10 +15,10 @@ import build_inputs  # noqa: E402
 REBUILT = os.environ.get("PELMORA_REBUILT", "")
 
 # What is known to build them: Emscripten and the LLVM under it (of the
-# release's own version, a number in the name), the minifier of the site's
-# scripts, the picture and font tools, MinGW-w64 with its headers and zlib,
-# NSIS, and CMake and Ninja.
-KNOWN = ["emscripten", r"clang-\d+", r"lld-\d+", r"llvm-\d+", r"libllvm\d+", "binaryen", "node-terser", "nodejs",
+# release's own version: # stands for its number), the minifier of the
+# site's scripts, the picture and font tools, MinGW-w64 with its headers
+# and zlib, NSIS, and CMake and Ninja.
+KNOWN = ["emscripten", "clang-#", "lld-#", "llvm-#", "libllvm#", "binaryen", "node-terser", "nodejs",
          "libstb-dev", "fonts-vlgothic", "python3-pil", "cmake", "ninja-build", "g++-mingw-w64-x86-64-posix",
          "gcc-mingw-w64-x86-64-posix", "binutils-mingw-w64-x86-64", "mingw-w64-x86-64-dev", "libz-mingw-w64-dev",
          "nsis"]
@@ -32,7 +32,8 @@ class BuildInformation(unittest.TestCase):
                              len(line.split()) == 3)
 
     def test_every_tool_known_to_build_the_packages_is_named(self):
-        self.assertEqual([p for p in KNOWN if not any(re.fullmatch(p, n) for n in self.named)], [])
+        known = [re.compile(re.escape(p).replace("\\#", r"\d+")) for p in KNOWN]
+        self.assertEqual([p.pattern for p in known if not any(p.fullmatch(n) for n in self.named)], [])
 
     def test_every_program_the_build_ran_is_named_by_its_package(self):
         owned = build_inputs.owners()
