@@ -54,6 +54,24 @@ bool BmpPixelsFitTheFile(const unsigned char* b, size_t count, long long fileSiz
     return static_cast<uint32_t>(LittleEndian32(&b[10])) + rowBytes * h <= fileSize;
 }
 
+// A paletted BMP's palette lies within the file: as many colours as the
+// header counts, or as many as its depth holds where it counts none or more.
+// SDL 2 reads one that runs past the end as white there, and SDL 3 (under
+// sdl2-compat) refuses the file: no two readers agree, and it is damage.
+bool BmpPaletteFitsTheFile(const unsigned char* b, size_t count, long long fileSize) {
+    if (count < 30) return false;
+    const bool oldest = LittleEndian32(&b[14]) == 12;
+    const long long bits = LittleEndian16(oldest ? &b[24] : &b[28]);
+    if (bits < 1 || bits > 8) return true;
+    long long colours = 1LL << bits;
+    if (!oldest && count >= 50) {
+        const uint32_t counted = static_cast<uint32_t>(LittleEndian32(&b[46]));
+        if (counted != 0 && counted < colours) colours = counted;
+    }
+    const long long header = static_cast<uint32_t>(LittleEndian32(&b[14]));
+    return 14 + header + colours * (oldest ? 3 : 4) <= fileSize;
+}
+
 // A BMP has alpha only where its header says so, with a non-zero alpha mask
 // (BI_BITFIELDS with a V3 header or later, or BI_ALPHABITFIELDS). The fourth
 // byte of a plain 32-bit BMP is reserved: decoders hand it over as alpha,
@@ -97,8 +115,10 @@ PictureHeader ReadPictureHeader(const unsigned char* bytes, size_t count, long l
     PictureHeader header{KindOf(bytes, count), false, false};
     if (header.kind == PictureKind::Unknown || fileSize <= 0 || fileSize > MAX_PICTURE_FILE_BYTES)
         return header;
-    header.withinBounds = ReasonableSize(header.kind, bytes, count) &&
-                          (header.kind != PictureKind::Bmp || BmpPixelsFitTheFile(bytes, count, fileSize));
+    header.withinBounds =
+        ReasonableSize(header.kind, bytes, count) &&
+        (header.kind != PictureKind::Bmp ||
+         (BmpPixelsFitTheFile(bytes, count, fileSize) && BmpPaletteFitsTheFile(bytes, count, fileSize)));
     header.ownTransparency =
         header.kind == PictureKind::Png ? PngHasTransparency(bytes, count) : BmpDeclaresAlpha(bytes, count);
     return header;

@@ -21,7 +21,7 @@ constexpr size_t PICTURE_HEADER_BYTES = 64 * 1024;
 
 struct PictureHeader {
     PictureKind kind;
-    bool withinBounds;     // a BMP or PNG of a size the game reads, a BMP's pixels all in the file
+    bool withinBounds;  // a BMP or PNG of a size the game reads, a BMP's palette and pixels all in the file
     bool ownTransparency;  // blended by its own alpha; otherwise black is see-through
 };
 

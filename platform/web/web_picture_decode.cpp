@@ -33,13 +33,13 @@ uint32_t Le32(const unsigned char* p) {
 // indices given one by one (padded to an even count), moves, an end of row
 // and an end of the picture. The palette holds the colours the header
 // counts, 256 where it says none or more than 256, read from the file
-// where it stands even where the pixels begin sooner, and white past the
-// file's end; a pixel never written, or moved over, is the palette's first
-// colour; an index past the palette is clear black; a pixel past the top
-// is dropped. Refused, as by the desktop's loading path: a file whose runs
-// leave their row, or that ends before its end mark (RunsStayInside), and
-// one of a negative height (ReadPictureHeader). nullptr for those, anything
-// else, or where there is no room.
+// where it stands even where the pixels begin sooner; a pixel never
+// written, or moved over, is the palette's first colour; an index past the
+// palette is clear black; a pixel past the top is dropped. Refused, as by
+// the desktop's loading path: a file whose runs leave their row, or that
+// ends before its end mark (RunsStayInside), and one of a negative height
+// or whose palette runs past its end (ReadPictureHeader). nullptr for
+// those, anything else, or where there is no room.
 unsigned char* DecodeRle8(const unsigned char* b, size_t size, int& width, int& height) {
     if (size < 54 || b[0] != 'B' || b[1] != 'M') return nullptr;
     const uint32_t header = Le32(b + 14);
@@ -52,13 +52,13 @@ unsigned char* DecodeRle8(const unsigned char* b, size_t size, int& width, int& 
     uint32_t colours = Le32(b + 46);
     if (colours == 0 || colours > 256) colours = 256;
     const size_t palette = 14 + size_t{header};
+    if (palette + 4 * size_t{colours} > size) return nullptr;
     uint32_t rgba[256] = {};
     for (uint32_t i = 0; i < colours; ++i) {
-        // Blue, green, red, reserved; each byte past the file's end white.
-        const size_t c = palette + 4 * size_t{i};
-        const auto channel = [&](size_t n) { return c + n < size ? uint32_t{b[c + n]} : 0xFFu; };
-        // In memory as red, green, blue, alpha on a little-endian machine.
-        rgba[i] = 0xFF000000u | (channel(0) << 16) | (channel(1) << 8) | channel(2);
+        // Blue, green, red, reserved; in memory as red, green, blue, alpha
+        // on a little-endian machine.
+        const unsigned char* c = b + palette + 4 * size_t{i};
+        rgba[i] = 0xFF000000u | (uint32_t{c[0]} << 16) | (uint32_t{c[1]} << 8) | c[2];
     }
     size_t at = Le32(b + 10);
     if (at >= size) return nullptr;

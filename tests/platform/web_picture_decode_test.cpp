@@ -93,15 +93,21 @@ TEST(WebPictureDecodeTest, RunLengthEncodedBmpsComeOutAsOnTheDesktop) {
         {"a stretch cut short", 4, 1, colours, {0, 4, 1, 2}, false},
         {"a move cut short", 4, 1, colours, {0, 2, 1}, false},
         // The palette where it stands, 256 colours where none are counted:
-        // the pixels' own bytes, then white past the file's end.
-        {"no colours counted, and a short palette",
+        // the pixels' own bytes among them.
+        {"no colours counted, the pixels inside the palette",
          3,
          1,
-         {0xFF0000, 0x00FF00},
+         std::vector<uint32_t>(254, 0x00FF00),
          {1, 0, 1, 1, 1, 5, 0, 1},
          true,
          0},
-        {"more than 256 colours counted", 3, 1, {0xFF0000, 0x00FF00}, {2, 1, 1, 0, 0, 1}, true, 300},
+        {"more than 256 colours counted",
+         3,
+         1,
+         std::vector<uint32_t>(256, 0xFF0000),
+         {2, 1, 1, 0, 0, 1},
+         true,
+         300},
     };
     for (const Case& c : cases) {
         const std::string file = Rle8(c.w, c.h, c.palette, c.body, c.counted);
@@ -130,6 +136,7 @@ TEST(WebPictureDecodeTest, DamagedRunLengthEncodingIsRefusedByBothReaders) {
     struct Case {
         const char* what;
         std::string file;
+        bool sdlReads = true;
     } cases[] = {
         // SDL puts what passes the right edge into the rows around it.
         {"a run past the right edge", Rle8(4, 2, colours, {6, 1, 0, 0, 4, 0, 0, 1})},
@@ -137,11 +144,18 @@ TEST(WebPictureDecodeTest, DamagedRunLengthEncodingIsRefusedByBothReaders) {
         {"a move, then a run past the right edge", Rle8(4, 1, colours, {0, 2, 3, 0, 2, 1, 0, 1})},
         // Run-length encoded pixels run bottom up; SDL shows it upside down.
         {"a negative height", Rle8(2, -2, colours, {2, 1, 0, 0, 2, 0, 0, 1})},
+        // 256 colours where none or more are counted, past the file's end:
+        // SDL 2 reads white there, SDL 3 refuses the file.
+        {"no colours counted, and a short palette", Rle8(3, 1, colours, {1, 0, 1, 1, 1, 5, 0, 1}, 0), false},
+        {"more than 256 colours counted, and a short palette", Rle8(3, 1, colours, {2, 1, 1, 0, 0, 1}, 300),
+         false},
     };
     for (const Case& c : cases) {
         const auto* bytes = reinterpret_cast<const unsigned char*>(c.file.data());
         int w = 0, h = 0;
-        EXPECT_FALSE(AsSdlReadsIt(c.file, w, h).empty()) << c.what << ": SDL reads it";
+        if (c.sdlReads) {
+            EXPECT_FALSE(AsSdlReadsIt(c.file, w, h).empty()) << c.what << ": SDL reads it";
+        }
         DecodedPixels decoded = DecodePixels(bytes, c.file.size(), false);
         EXPECT_EQ(decoded.rgba, nullptr) << c.what << ": the page's decoder refuses it";
         ReleasePixels(decoded);
