@@ -68,12 +68,30 @@ bool FindPreferredFamily(FcConfig* config, const char* family, FontFile& found) 
     return ok;
 }
 
+// What FcDefaultSubstitute would add that the choice depends on, where
+// nothing says otherwise: regular, upright faces of normal width, at the
+// size the game draws. It is not asked: from fontconfig 2.16 on it reads
+// the process's current configuration, which fontconfig then builds from
+// the system's own, writing the caches this search keeps from being
+// written (seen on Debian testing).
+void AddDefaults(FcPattern* pattern) {
+    FcValue value;
+    if (FcPatternGet(pattern, FC_WEIGHT, 0, &value) != FcResultMatch)
+        FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    if (FcPatternGet(pattern, FC_SLANT, 0, &value) != FcResultMatch)
+        FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    if (FcPatternGet(pattern, FC_WIDTH, 0, &value) != FcResultMatch)
+        FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
+    if (FcPatternGet(pattern, FC_PIXEL_SIZE, 0, &value) != FcResultMatch)
+        FcPatternAddDouble(pattern, FC_PIXEL_SIZE, 16.0);
+}
+
 // The first font in fontconfig's order of preference for the pattern that
 // has fixed cells and passes the test.
 bool FindFixedCellFont(FcConfig* config, const char* name, bool (*covers)(FcPattern*), FontFile& found) {
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
     FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    AddDefaults(pattern);
     FcResult result;
     FcFontSet* fonts = FcFontSort(config, pattern, FcFalse, nullptr, &result);
     bool ok = false;

@@ -228,6 +228,12 @@ int Frame::LitPixels(int x, int y, int w, int h) const {
 
 std::string ScratchPath(const std::string& name) { return scratchFolder + "/" + name; }
 
+bool OverSdl2Compat() {
+    SDL_version linked;
+    SDL_GetVersion(&linked);
+    return linked.major == 2 && linked.minor >= 32 && linked.patch >= 50;
+}
+
 std::string WritePicture(const std::string& name, PictureFormat format, int w, int h, PixelFn colour) {
     const std::string path = ScratchPath(name);
     SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);

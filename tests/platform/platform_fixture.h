@@ -67,6 +67,9 @@ std::string WritePicture(const std::string& name, PictureFormat format, int w, i
 std::string WriteBytes(const std::string& name, const std::string& bytes);
 std::string ReadBytes(const std::string& path);
 std::string ScratchPath(const std::string& name);
+// Whether the SDL2 the tests run over is sdl2-compat, SDL2's API over SDL3
+// (which numbers its versions from 2.32.50).
+bool OverSdl2Compat();
 
 class PlatformTest : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/sdl/sdl_state.h"
+#include "tests/platform/platform_fixture.h"
 
 namespace {
 
@@ -64,6 +65,9 @@ void FailOneAllocation(int n) {
 // of the scaled screen is kept: the path tried next, a texture renderer,
 // would otherwise find it, and the window would show a screen no one draws.
 TEST(ScaledScreenTest, AScreenThatCannotBeMadeWholeIsLetGo) {
+    // Seen with sdl2-compat 2.32.74 over SDL 3.4: a surface whose memory is
+    // refused ends the program inside the library, before the game hears.
+    if (OverSdl2Compat()) GTEST_SKIP() << "sdl2-compat does not survive a refused allocation";
     ASSERT_EQ(sdl.scaledScreen, nullptr);
     SDL_Window* const keptWindow = sdl.window;
     SDL_Renderer* const keptRenderer = sdl.renderer;
