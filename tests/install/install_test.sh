@@ -115,7 +115,12 @@ lintian --pedantic -I -E --fail-on error,warning,info,pedantic --tag-display-lim
   fail "lintian found the above in the packages"
 dpkg-deb -x "$deb" "$scratch/deb"
 packaged=$scratch/deb/usr/libexec/pelmora/pelmora
-hardening-check --nocfprotection "$packaged" >"$scratch/hardening" 2>&1 || {
+# Debian 13's hardening-check also asks for arm64's branch protection (on
+# every architecture): that too is checked in our objects below.
+unchecked=--nocfprotection
+! hardening-check --help 2>&1 | grep -q -- --nobranchprotection || unchecked="$unchecked --nobranchprotection"
+# shellcheck disable=SC2086
+hardening-check $unchecked "$packaged" >"$scratch/hardening" 2>&1 || {
   cat "$scratch/hardening" >&2
   fail "hardening-check: the program is not hardened on every feature"
 }
