@@ -33,6 +33,7 @@ top=$(cd "$1" && pwd)
 jobs=$(nproc)
 
 if [ "$(id -u)" -eq 0 ]; then run=""; else run="sudo"; fi
+. "$here/../debian-sources.sh"
 
 # apt-get source needs deb-src entries: the same mirrors apt already uses.
 source_entries() {
@@ -47,49 +48,15 @@ source_entries() {
   $run apt-get update -q >&2
 }
 
-# "name version sha256" for each source named: the version apt serves now,
-# and the SHA-256 of its .dsc as the archive's index gives it.
-served() {
-  grep -v '^#' "$names" | grep -v '^$' | while read -r name; do
-    line=$(apt-get source -q --print-uris "$name" 2>/dev/null | grep "^'[^']*\.dsc' " || true)
-    [ -n "$line" ] || { echo "build-libraries.sh: Debian's archive serves no source package $name" >&2; exit 1; }
-    dsc=$(echo "$line" | cut -d' ' -f2)
-    version=$(echo "$dsc" | sed "s/^${name}_//; s/\.dsc\$//")
-    echo "$name $version $(echo "$line" | sed 's/.* SHA256://')"
-  done
-}
-
-# A source is fetched once, at the version chosen, and checked.
-fetch() {
-  name=$1 version=$2 sum=$3
-  dsc=${name}_$version.dsc
-  [ -f "$cache/src/$dsc" ] && [ -f "$cache/src/$name.unpacked" ] && return 0
-  (cd "$cache/src" && apt-get source -q --download-only "$name=$version" >"$cache/src/$name.fetch.log" 2>&1) || {
-    echo "build-libraries.sh: $name $version could not be fetched: $(tail -1 "$cache/src/$name.fetch.log")" >&2
-    return 1
-  }
-  got=$(sha256sum "$cache/src/$dsc" | cut -d' ' -f1)
-  if [ "$got" != "$sum" ]; then
-    echo "build-libraries.sh: $dsc has SHA-256 $got, not $sum as the archive's index says" >&2
-    exit 1
-  fi
-  # dpkg-source checks every file the .dsc names against its checksum.
-  rm -rf "$cache/src/$name"
-  (cd "$cache/src" && dpkg-source -q -x "$dsc" "$name" >>"$cache/src/$name.fetch.log" 2>&1) || {
-    echo "build-libraries.sh: $dsc does not unpack: $(tail -2 "$cache/src/$name.fetch.log")" >&2
-    exit 1
-  }
-  touch "$cache/src/$name.unpacked"
-}
-
 # The cache's folder for the sources served now, and every one of them in it.
 fetch_all() {
-  served >"$top/sources.served" || return 1
+  sources_served "$names" >"$top/sources.served" || return 1
   key=$(cat "$top/sources.served" "$0" "$toolchain" | sha256sum | cut -c1-16)
   cache=$top/$key
   mkdir -p "$cache/src"
   cp "$top/sources.served" "$cache/sources.txt"
-  while read -r name version sum; do fetch "$name" "$version" "$sum" || return 1; done <"$cache/sources.txt"
+  while read -r name version sum; do fetch_source "$cache/src" "$name" "$version" "$sum" || return 1; done \
+    <"$cache/sources.txt"
 }
 
 # The build itself, run again under the watch of build_inputs.py below,
