@@ -22,7 +22,17 @@ ScreenScale WholeBlocks(int blocks) {
     return ScreenScale{blocks, SCREEN_WIDTH * blocks, SCREEN_HEIGHT * blocks};
 }
 
-ScreenScale ChooseScreenScale(double scale, int roomWidth, int roomHeight) {
+ScreenScale ChooseScreenScale(double scale, int roomWidth, int roomHeight, bool compositorSized) {
+    if (compositorSized && roomWidth > 0 && roomHeight > 0) {
+        // The least whole number of blocks that is no smaller than the
+        // window on either side, so that the picture is only ever reduced.
+        int blocks = 1;
+        while (blocks < LARGEST_BLOCK &&
+               (SCREEN_WIDTH * blocks < roomWidth || SCREEN_HEIGHT * blocks < roomHeight)) {
+            ++blocks;
+        }
+        return ScreenScale{blocks, roomWidth, roomHeight};
+    }
     // A scale that cannot be read, or is out of all reason, is 100 %.
     if (!(scale >= 1.0) || scale > LARGEST_BLOCK) scale = 1.0;
     const int nearest = static_cast<int>(std::floor(scale + 0.5));

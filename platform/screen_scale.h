@@ -1,9 +1,8 @@
 // How the game's 640 x 480 screen meets the desktop's scale: the one place
-// that decides it, for every desktop (Windows, and X on Linux; under
-// Wayland the compositor decides, in whole numbers, and the game fills the
-// pixels it is given).
+// that decides it, for every desktop.
 //
-// The rule, in order, for a desktop at `scale` (1.0 at 100 %):
+// Where the game sizes its window (Windows, and X on Linux), the rule, in
+// order, for a desktop at `scale` (1.0 at 100 %):
 //  1. each game pixel a block of S x S device pixels, S the whole number
 //     nearest the scale (a half rounds up: 150 % gives 2), where that
 //     window fits the room the desktop leaves it: about as large beside
@@ -16,6 +15,11 @@
 //     the seams between game pixels blend;
 //  3. otherwise the largest whole number below S whose window fits;
 //  4. and 640 x 480 only where nothing larger fits.
+// Where the compositor sizes it (Wayland: 640 x 480 of the session's units,
+// in as many device pixels as its scale makes, fractional scales too), the
+// screen fills those pixels: each game pixel a block of the scale's whole
+// number where it is one, otherwise enlarged to the next whole number and
+// reduced smoothly to them, so that again only the seams blend.
 #pragma once
 
 struct ScreenScale {
@@ -27,8 +31,10 @@ struct ScreenScale {
 };
 
 // `roomWidth` x `roomHeight` is what the usable area leaves the client area
-// once the window's frame is counted; 0 where nothing limits it.
-ScreenScale ChooseScreenScale(double scale, int roomWidth, int roomHeight);
+// once the window's frame is counted; 0 where nothing limits it. Where the
+// compositor has sized the window (`compositorSized`), it is the device
+// pixels it gave the window, and `scale` is not asked.
+ScreenScale ChooseScreenScale(double scale, int roomWidth, int roomHeight, bool compositorSized = false);
 
 // 640 x 480 in blocks of `blocks`, shown as it is drawn or enlarged.
 ScreenScale WholeBlocks(int blocks);

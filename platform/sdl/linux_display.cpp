@@ -14,12 +14,17 @@ void PrepareDisplay() {
     if (wayland != nullptr && wayland[0] != '\0' && std::getenv("SDL_VIDEODRIVER") == nullptr) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland,x11");
     }
-    // The window's class (X) and application id (Wayland) name the desktop
-    // entry, whatever the binary is called, so the menu's icon shows for
-    // the running game: X matches it by StartupWMClass, Wayland by the
-    // entry's own name.
-    SDL_setenv("SDL_VIDEO_X11_WMCLASS", "pelmora", 0);
+    // The window's class (X) and application id (Wayland) are the desktop
+    // entry's own name, whatever the binary is called, so that the menu's
+    // icon and name show for the running game. sdl2-compat takes both
+    // variables for SDL 3's one application id: they must agree.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", "io.github.pelmora.Pelmora", 0);
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "io.github.pelmora.Pelmora", 0);
+    // Pixels of its own at the session's scale, fractional ones too, as SDL 2
+    // gives a high-density window: sdl2-compat otherwise makes a Wayland
+    // window one device pixel a unit and sizes it down to fit (its hint is
+    // set inside SDL_Init, and only the environment stands above it).
+    SDL_setenv("SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY", "0", 0);
     // A windowed game must not switch the desktop's compositor off.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 }

@@ -102,17 +102,12 @@ bool SameScale(const ScreenScale& a, const ScreenScale& b) {
 
 ScreenScale ScaleForWindow() {
     // A high-density window the compositor gave pixels of its own (Wayland):
-    // its scale is the compositor's, in whole numbers, and its size too.
+    // its size is the compositor's.
     int width = 0, height = 0, pixelWidth = 0, pixelHeight = 0;
     SDL_GetWindowSize(sdl.window, &width, &height);
     SDL_GetWindowSizeInPixels(sdl.window, &pixelWidth, &pixelHeight);
     sdl.compositorScales = width > 0 && pixelWidth > width;
-    if (sdl.compositorScales) {
-        const int blocks = pixelWidth / width;
-        if (pixelWidth == width * blocks && pixelHeight == height * blocks) return WholeBlocks(blocks);
-        // A scale between whole numbers: enlarged past it, then reduced.
-        return ScreenScale{blocks + 1, pixelWidth, pixelHeight};
-    }
+    if (sdl.compositorScales) return ChooseScreenScale(0.0, pixelWidth, pixelHeight, true);
     const DesktopScale desktop = AskDesktopScale(sdl.window);
     return ChooseScreenScale(desktop.scale, desktop.roomWidth, desktop.roomHeight);
 }

@@ -226,6 +226,13 @@ void ShowScaledScreen() {
 
 void ShowScreenTexture() {
     SDL_SetRenderTarget(sdl.renderer, nullptr);
+    // The whole window, in its own pixels: sdl2-compat (over SDL 3.2) keeps
+    // the window's viewport at its size in the session's units where that
+    // size changed while the screen's texture was the target, as it does
+    // when a Wayland window first shows.
+    SDL_Rect whole{0, 0, 0, 0};
+    SDL_GetRendererOutputSize(sdl.renderer, &whole.w, &whole.h);
+    SDL_RenderSetViewport(sdl.renderer, &whole);
     if (sdl.enlargedTexture != nullptr) {
         SDL_SetRenderTarget(sdl.renderer, sdl.enlargedTexture);
         SDL_RenderCopy(sdl.renderer, sdl.screenTexture, nullptr, nullptr);

@@ -18,7 +18,7 @@ class WindowAndTitle(GameTestCase):
         self.assert_fixed_centred_window(game)
         props = self.x.run("xprop", "-id", game.window, "WM_NAME", "_NET_WM_NAME", "WM_CLASS")
         self.assertIn('"Pelmora"', props)
-        self.assertIn('WM_CLASS(STRING) = "pelmora", "pelmora"', props)
+        self.assertIn('WM_CLASS(STRING) = "io.github.pelmora.Pelmora", "io.github.pelmora.Pelmora"', props)
         self.assertNotIn("_NET_WM_BYPASS_COMPOSITOR(CARDINAL) = 1", self.x.run("xprop", "-id", game.window))
 
     def test_title_shows_the_darkened_field_and_z_starts_a_game(self):

@@ -14,6 +14,7 @@ struct Case {
     double scale;
     int roomWidth, roomHeight;
     int blocks, width, height;
+    bool compositorSized = false;  // the room is the pixels the compositor gave the window
 };
 
 // clang-format off
@@ -33,12 +34,20 @@ const Case CASES[] = {
     {"below 100 % is 100 %",                        0.75,  3000, 3000, 1,  640,  480},
     {"no scale at all",                             0.0,   3000, 3000, 1,  640,  480},
     {"a scale out of all reason",                   1e9,   3000, 3000, 1,  640,  480},
+    // Wayland: the compositor's pixels, whatever the scale says.
+    {"Wayland 125 %: 2 x 2, reduced",               0.0,   800,  600,  2,  800,  600,  true},
+    {"Wayland 150 %",                               0.0,   960,  720,  2,  960,  720,  true},
+    {"Wayland 175 %",                               0.0,   1120, 840,  2,  1120, 840,  true},
+    {"Wayland 200 %: 2 x 2 blocks",                 0.0,   1280, 960,  2,  1280, 960,  true},
+    {"Wayland 250 %: 3 x 3, reduced",               0.0,   1600, 1200, 3,  1600, 1200, true},
+    {"Wayland 300 %: 3 x 3 blocks",                 0.0,   1920, 1440, 3,  1920, 1440, true},
+    {"Wayland, a side rounded up",                  0.0,   961,  720,  2,  961,  720,  true},
 };
 // clang-format on
 
 TEST(ScreenScaleTest, EachDesktopGetsTheWindowTheRuleSays) {
     for (const Case& c : CASES) {
-        const ScreenScale chosen = ChooseScreenScale(c.scale, c.roomWidth, c.roomHeight);
+        const ScreenScale chosen = ChooseScreenScale(c.scale, c.roomWidth, c.roomHeight, c.compositorSized);
         EXPECT_EQ(chosen.blocks, c.blocks) << c.what;
         EXPECT_EQ(chosen.width, c.width) << c.what;
         EXPECT_EQ(chosen.height, c.height) << c.what;
