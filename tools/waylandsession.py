@@ -1,7 +1,9 @@
 """A private Wayland session for driving the real game as a native Wayland
 client: weston, a real compositor, on its X11 backend inside an Xvfb of its
 own (weston's headless backend has no seat, and SDL's Wayland driver will
-not start without one), at a whole output scale. Keys are real key events
+not start without one), at a whole output scale. Its clients see that
+Xvfb at DISPLAY beside weston's socket, as Xwayland stands beside every
+GNOME and KDE session. Keys are real key events
 to weston's window, which weston hands to the client that has the
 keyboard's focus; what a player sees is the compositor's own screenshot
 (weston-screenshooter, which --debug allows).
@@ -76,10 +78,10 @@ class WaylandSession:
                 raise RuntimeError("weston did not start within %g s (status %s): %s" % (
                     timeout, self.weston.poll(), self.weston_said()))
             time.sleep(0.1)
-        # The session a client of it sees: Wayland's socket, and no X, so
-        # that nothing meets the X server under weston by mistake.
+        # The session a client of it sees: Wayland's socket, and an X server
+        # too, as every GNOME and KDE session has Xwayland's (here the one
+        # under weston): a game that took X would show on it, out of sight.
         self.env = dict(env, WAYLAND_DISPLAY=SOCKET)
-        self.env.pop("DISPLAY", None)
         self.env.pop("SDL_VIDEODRIVER", None)
         # Keys go to weston's own window, which hands them to its client with
         # the keyboard's focus. weston draws its pointer into what it shows:
@@ -112,13 +114,9 @@ class WaylandSession:
             raise AssertionError("weston-screenshooter wrote no picture: %s" % self.weston_said())
         shutil.move(os.path.join(self.runtime, shots[0]), path)
 
-    def hold(self, keys, seconds):
-        names = keys.split("+")
-        for k in names:
-            self.x.run("xdotool", "keydown", k)
-        time.sleep(seconds)
-        for k in reversed(names):
-            self.x.run("xdotool", "keyup", k)
+    def key(self, name, down):
+        """Keys go to weston's own window, which hands them on."""
+        self.x.key(name, down)
 
     def run(self, *args, **kwargs):
         """Runs an X client on the X server under weston (xdotool, say)."""

@@ -213,15 +213,19 @@ class XSession:
     def activate(self, window):
         self.run("xdotool", "windowactivate", "--sync", window)
 
+    def key(self, name, down):
+        """A key (X's name for it) pressed or let go, as a keyboard sends it."""
+        self.run("xdotool", "keydown" if down else "keyup", name)
+
     def hold(self, keys, seconds=0.1):
         """Holds the keys ("x+Right") down together for a while, as a player
         would; a quick tap could fall between two frames."""
         names = keys.split("+") if isinstance(keys, str) else list(keys)
         for k in names:
-            self.run("xdotool", "keydown", k)
+            self.key(k, True)
         time.sleep(seconds)
         for k in reversed(names):
-            self.run("xdotool", "keyup", k)
+            self.key(k, False)
 
     def exists(self, window):
         return subprocess.run(["xwininfo", "-id", window], env=self.env, capture_output=True,

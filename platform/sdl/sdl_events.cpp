@@ -56,7 +56,12 @@ void HandlePendingEvents() {
     // Asked after the window's events, so that a window minimised a moment
     // ago is known to be and is restored, not only raised.
     if (AnotherCopyKnocked()) {
-        if (sdl.session.minimised) SDL_RestoreWindow(sdl.window);
+        if (sdl.session.minimised) {
+            // A minimised window is a hidden one to SDL 3 (under sdl2-compat),
+            // which neither restores nor raises it until it is shown again.
+            SDL_ShowWindow(sdl.window);
+            SDL_RestoreWindow(sdl.window);
+        }
         SDL_RaiseWindow(sdl.window);
     }
 }

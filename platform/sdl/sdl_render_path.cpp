@@ -59,7 +59,14 @@ bool UseSoftwarePath() {
     sdl.renderer = SDL_CreateRenderer(sdl.window, RenderDriverIndex("software"), SDL_RENDERER_SOFTWARE);
     if (sdl.renderer == nullptr) return false;
     sdl.windowSurface = SDL_GetWindowSurface(sdl.window);
-    if (sdl.windowSurface != nullptr) return true;
+    // Ten bits a channel (an X server 30 bits deep) is a surface SDL 3
+    // (under sdl2-compat) takes for HDR, and blits every picture into it
+    // through a tone map, pale and slow: a renderer of its own draws there.
+    if (sdl.windowSurface != nullptr &&
+        SDL_PIXELLAYOUT(sdl.windowSurface->format->format) != SDL_PACKEDLAYOUT_2101010) {
+        return true;
+    }
+    sdl.windowSurface = nullptr;
     SDL_DestroyRenderer(sdl.renderer);
     sdl.renderer = nullptr;
     return false;

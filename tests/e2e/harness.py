@@ -33,6 +33,9 @@ GAME = os.environ.get("PELMORA_BINARY", "")
 # Debian's user-mode QEMU for another architecture's.
 RUNNER = shlex.split(os.environ.get("PELMORA_RUNNER", ""))
 EMULATED = bool(RUNNER) and os.path.basename(RUNNER[0]).startswith("qemu-")
+# Whether the game runs over sdl2-compat, from the folder PELMORA_SDL2_COMPAT
+# names, rather than the system's SDL2 (tools/desktop-tests.sh compat).
+OVER_SDL2_COMPAT = os.environ.get("PELMORA_OVER_SDL2_COMPAT") == "1"
 
 
 def command(binary, env):
@@ -97,6 +100,9 @@ class Game:
         self.window = None
         self.frame_seconds = frame_seconds
         env = dict(x.env)
+        if OVER_SDL2_COMPAT:
+            assert os.environ.get("PELMORA_SDL2_COMPAT"), "PELMORA_SDL2_COMPAT names the folder of sdl2-compat"
+            env["LD_LIBRARY_PATH"] = os.environ["PELMORA_SDL2_COMPAT"]
         env.update(extra_env or {})
         count, self.count_path = tempfile.mkstemp(prefix="pelmora-frames-")
         os.write(count, bytes(8))
@@ -171,12 +177,12 @@ class Game:
         a read-back after it shows where the keys left things."""
         names = keys.split("+") if isinstance(keys, str) else list(keys)
         for k in names:
-            self.x.run("xdotool", "keydown", k)
+            self.x.key(k, True)
         try:
             self.wait_for_frames(frames)
         finally:
             for k in reversed(names):
-                self.x.run("xdotool", "keyup", k)
+                self.x.key(k, False)
         self.wait_for_frames(3)
 
     def press(self, key):
@@ -241,7 +247,8 @@ def scaled_axis(size, game_size, blocks):
     """For each device pixel along an axis of `size` that shows `game_size`
     game pixels enlarged to `blocks` each and reduced smoothly (bilinear,
     pixel centres aligned, as SDL and the GPU reduce): the game pixels it
-    is made of, one where it shows one exactly, two on a seam."""
+    is made of, each with its weight; one where it shows one exactly, two on
+    a seam, the nearer weighing more."""
     enlarged = game_size * blocks
     made_of = []
     for i in range(size):
@@ -249,8 +256,11 @@ def scaled_axis(size, game_size, blocks):
         at = Fraction((2 * i + 1) * enlarged, 2 * size) - Fraction(1, 2)
         low = max(0, min(enlarged - 1, math.floor(at)))
         high = max(0, min(enlarged - 1, low + 1))
-        pixels = {low // blocks} if at == math.floor(at) else {low // blocks, high // blocks}
-        made_of.append(sorted(pixels))
+        beyond = at - math.floor(at) if at > 0 else Fraction(0)
+        if low // blocks == high // blocks or beyond == 0:
+            made_of.append([(low // blocks, Fraction(1))])
+        else:
+            made_of.append([(low // blocks, 1 - beyond), (high // blocks, beyond)])
     return made_of
 
 
@@ -272,49 +282,83 @@ def read_blocks(data, side):
     return Screen(b"".join(game_rows)), ""
 
 
+# How far a seam pixel may stand from the two game pixels mixed by their
+# weights: the GPU's linear filter weighs in steps of 1/256, rounded its own
+# way.
+SEAM_TOLERANCE = 3
+
+
 def read_scaled(data, width, height):
     """The game's 640 x 480 screen as a window of width x height device
     pixels shows it, read back (8-bit RGB, row by row), and what is wrong
     with it, if anything: at a whole multiple, every game pixel must be a
     block of one colour; between, every device pixel made of one game
-    pixel must show it exactly, and one on a seam must lie between the two
-    (a smoothed or a misplaced pixel fails)."""
+    pixel must show it exactly, and one on a seam must be the game pixels
+    around it mixed by their weights, leaning to the nearer (a smoothed, a
+    misplaced or a wrongly weighed pixel fails)."""
     if len(data) != width * height * 3:
         return None, "%d bytes, not a %d x %d window" % (len(data), width, height)
     blocks = -(-width // 640)
     if width == 640 * blocks and height == 480 * blocks:
         return read_blocks(data, blocks)
+    across = [[(c, float(w)) for c, w in taps] for taps in scaled_axis(width, 640, blocks)]
+    down = [[(r, float(w)) for r, w in taps] for taps in scaled_axis(height, 480, blocks)]
+    pixel_at = lambda x, y: data[(y * width + x) * 3:(y * width + x) * 3 + 3]
+    # Each game pixel as some device pixel shows it alone, and how far it may
+    # be off: 0 where one shows it exactly.
     game = [[None] * 640 for _ in range(480)]
-    across, down = scaled_axis(width, 640, blocks), scaled_axis(height, 480, blocks)
+    off = [[0.0] * 640 for _ in range(480)]
     for y in range(height):
-        rows = down[y]
-        row = data[y * width * 3:(y + 1) * width * 3]
+        if len(down[y]) != 1:
+            continue
+        gy = down[y][0][0]
         for x in range(width):
-            columns = across[x]
-            pixel = row[x * 3:x * 3 + 3]
-            if len(rows) == 1 and len(columns) == 1:
-                seen = game[rows[0]][columns[0]]
-                if seen is None:
-                    game[rows[0]][columns[0]] = pixel
-                elif seen != pixel:
-                    return None, "game pixel (%d, %d) is not one colour: %r at (%d, %d), %r before" % (
-                        columns[0], rows[0], tuple(pixel), x, y, tuple(seen))
-    for y in range(height):
-        rows = down[y]
-        row = data[y * width * 3:(y + 1) * width * 3]
-        for x in range(width):
-            columns = across[x]
-            if len(rows) == 1 and len(columns) == 1:
+            if len(across[x]) != 1:
                 continue
-            around = [game[r][c] for r in rows for c in columns if game[r][c] is not None]
-            pixel = row[x * 3:x * 3 + 3]
-            for channel in range(3):
-                values = [p[channel] for p in around]
-                if values and not min(values) - 1 <= pixel[channel] <= max(values) + 1:
-                    return None, "seam pixel (%d, %d) %r is not between game pixels %r" % (
-                        x, y, tuple(pixel), [tuple(p) for p in around])
+            gx = across[x][0][0]
+            pixel = pixel_at(x, y)
+            if game[gy][gx] is None:
+                game[gy][gx] = pixel
+            elif game[gy][gx] != pixel:
+                return None, "game pixel (%d, %d) is not one colour: %r at (%d, %d), %r before" % (
+                    gx, gy, tuple(pixel), x, y, tuple(game[gy][gx]))
+    # Between some whole numbers (125 %) a game pixel may show only on seams:
+    # it is what the seam that weighs it most leaves once its known
+    # neighbours are taken out.
+    while True:
+        best = {}
+        for y in range(height):
+            for x in range(width):
+                taps = [(r, c, wr * wc) for r, wr in down[y] for c, wc in across[x]]
+                unknown = [(r, c, w) for r, c, w in taps if game[r][c] is None]
+                if len(unknown) != 1:
+                    continue
+                r, c, w = unknown[0]
+                if (r, c) not in best or best[(r, c)][0] < w:
+                    best[(r, c)] = (w, x, y)
+        if not best:
+            break
+        for (r, c), (w, x, y) in best.items():
+            known = [(rr, cc, ww) for rr, wr in down[y] for cc, wc in across[x] for ww in [wr * wc]
+                     if (rr, cc) != (r, c)]
+            pixel = pixel_at(x, y)
+            game[r][c] = bytes(min(255, max(0, round((pixel[ch] - sum(game[rr][cc][ch] * ww for rr, cc, ww in known))
+                                                     / w))) for ch in range(3))
+            off[r][c] = (SEAM_TOLERANCE + sum(off[rr][cc] * ww for rr, cc, ww in known)) / w
     if any(p is None for line in game for p in line):
-        return None, "a game pixel shown nowhere exactly"
+        return None, "a game pixel shown nowhere"
+    for y in range(height):
+        for x in range(width):
+            taps = [(r, c, wr * wc) for r, wr in down[y] for c, wc in across[x]]
+            if len(taps) == 1:
+                continue
+            pixel = pixel_at(x, y)
+            mixed = [sum(game[r][c][ch] * w for r, c, w in taps) for ch in range(3)]
+            allowed = SEAM_TOLERANCE + sum(off[r][c] * w for r, c, w in taps)
+            if any(abs(pixel[ch] - mixed[ch]) > allowed for ch in range(3)):
+                return None, "seam pixel (%d, %d) %r is not the game pixels %r mixed by %s (%s)" % (
+                    x, y, tuple(pixel), [tuple(game[r][c]) for r, c, _ in taps], ["%.3f" % w for _, _, w in taps],
+                    ", ".join("%.1f" % m for m in mixed))
     return Screen(b"".join(b"".join(line) for line in game)), ""
 
 

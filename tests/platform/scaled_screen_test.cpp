@@ -1,9 +1,12 @@
 // The block copy that enlarges the game's screen, into a surface whose rows
-// are longer than the picture (as a window's surface may be); and a scaled
-// screen that cannot be made whole, let go.
+// are longer than the picture (as a window's surface may be); the smooth
+// reduction between whole blocks; a present that sends only the rows that
+// changed; and a scaled screen that cannot be made whole, let go.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/sdl/sdl_state.h"
@@ -38,6 +41,97 @@ TEST(ScaledScreenTest, EveryGamePixelBecomesABlockOfItsOwnColour) {
         SDL_FreeSurface(out);
     }
     SDL_FreeSurface(screen);
+}
+
+void SetPixel(SDL_Surface* s, int x, int y, Uint32 colour) {
+    reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] = colour;
+}
+
+int Channel(Uint32 colour, int shift) { return static_cast<int>((colour >> shift) & 0xFF); }
+
+// How far two colours stand apart, channel by channel.
+int Distance(Uint32 a, Uint32 b) {
+    int sum = 0;
+    for (int shift : {0, 8, 16}) sum += std::abs(Channel(a, shift) - Channel(b, shift));
+    return sum;
+}
+
+// At 175 % each game pixel is enlarged to 2 x 2 and reduced, so that a
+// device pixel on a seam is two game pixels mixed by how near its centre
+// stands to each (55 and 201 in 256 there, unlike 150 %'s even halves):
+// the mix leans to the nearer, never the farther. Stripes of one game
+// pixel, in colours far apart, make every seam show it.
+TEST(ScaledScreenTest, ASeamPixelBetweenWholeBlocksLeansToTheNearerGamePixel) {
+    SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, 1120, 840, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(out, nullptr);
+    const Uint32 stripes[] = {0x102030, 0xF0E0C0, 0x20F010};
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) SetPixel(screen, x, y, stripes[(x + y) % 3]);
+    }
+    ReduceScreen(screen, out, ReductionTaps(1120, 640, 2), ReductionTaps(840, 480, 2), 0, 840);
+    int seams = 0, wrong = 0;
+    for (int i = 0; i < 1120; ++i) {
+        // The centre of device pixel i in the enlarged picture's pixels, and
+        // the two game pixels (of two enlarged ones each) it falls between.
+        const double at = (i + 0.5) * 1280 / 1120 - 0.5;
+        const int low = static_cast<int>(std::floor(at));
+        const double beyond = at - low;
+        if (at <= 0 || low + 1 >= 1280 || low / 2 == (low + 1) / 2 || std::abs(beyond - 0.5) < 0.01) continue;
+        const int nearer = beyond < 0.5 ? low / 2 : (low + 1) / 2,
+                  farther = beyond < 0.5 ? (low + 1) / 2 : low / 2;
+        ++seams;
+        // Along the first game row's exact device row.
+        const Uint32 shown = PixelAt(out, i, 0);
+        wrong += Distance(shown, PixelAt(screen, nearer, 0)) >= Distance(shown, PixelAt(screen, farther, 0));
+    }
+    EXPECT_GT(seams, 200) << "seams found across";
+    EXPECT_EQ(wrong, 0) << "of " << seams << " seams across, leaning to the farther game pixel";
+    SDL_FreeSurface(out);
+    SDL_FreeSurface(screen);
+}
+
+// A present sends the rows that changed since the last, in bands; more bands
+// than it keeps apart are sent as one, from the last it kept through the last
+// row that changed.
+TEST(ScaledScreenTest, APresentShowsEveryRowThatChangedHoweverManyBandsApart) {
+    ASSERT_EQ(sdl.scaledScreen, nullptr);
+    SDL_Window* const keptWindow = sdl.window;
+    SDL_Renderer* const keptRenderer = sdl.renderer;
+    SDL_Surface* const keptSurface = sdl.windowSurface;
+    const ScreenScale keptScale = sdl.scale;
+    for (const ScreenScale scale : {WholeBlocks(2), ChooseScreenScale(1.5, 960, 720)}) {
+        SDL_Window* window = SDL_CreateWindow("", 0, 0, scale.width, scale.height, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        sdl.window = window;
+        sdl.scale = scale;
+        sdl.renderer = nullptr;
+        ASSERT_TRUE(UseScaledScreen()) << SDL_GetError();
+        SDL_FillRect(sdl.scaledScreen, nullptr, 0x203040);
+        ShowScaledScreen();
+        // 30 rows apart from each other, in 30 bands, the last far below.
+        for (int band = 0; band < 30; ++band) {
+            const int y = band < 29 ? band * 4 : 470;
+            for (int x = 0; x < 640; ++x) SetPixel(sdl.scaledScreen, x, y, 0xF0E0D0);
+        }
+        ShowScaledScreen();
+        SDL_Surface* shown = SDL_GetWindowSurface(window);
+        for (int band = 0; band < 30; ++band) {
+            const int y = band < 29 ? band * 4 : 470;
+            // The device row through the middle of game row y.
+            const int device = static_cast<int>((y + 0.5) * scale.height / 480);
+            EXPECT_EQ(PixelAt(shown, scale.width / 2, device) & 0xFFFFFF, 0xF0E0D0u)
+                << scale.width << " x " << scale.height << ": game row " << y << " not shown";
+        }
+        SDL_DestroyRenderer(sdl.renderer);
+        ReleaseScaledScreen();
+        SDL_DestroyWindow(window);
+    }
+    sdl.window = keptWindow;
+    sdl.renderer = keptRenderer;
+    sdl.windowSurface = keptSurface;
+    sdl.scale = keptScale;
 }
 
 // SDL's allocations, with the one numbered `failing` (from 0, counted from
