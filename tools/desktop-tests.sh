@@ -18,9 +18,14 @@ what=${1:-all}
 case "$what" in headless|e2e|compat|all) ;; *) echo "desktop-tests.sh: headless, e2e, compat or nothing" >&2; exit 2 ;; esac
 ./tools/install-deps.sh desktop-test
 . ./tools/build-env.sh
+# The test command runs two parts side by side: one builds at a time.
+mkdir -p build-test
+exec 8>build-test/.building
+flock 8
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_WERROR=ON >/dev/null
 cmake --build build-test
 compat=$(./tools/linux/build-sdl2-compat.sh "${PELMORA_SDL2_COMPAT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pelmora-sdl2-compat}")
+flock -u 8
 cd build-test
 if [ "$what" = headless ] || [ "$what" = all ]; then
   ctest --output-on-failure --timeout 300 -j"$(nproc)" -LE 'e2e|install|compat'

@@ -9,8 +9,9 @@
 #     and the Windows packages built a second time from a copy of the tree
 #     elsewhere, to be compared byte for byte with the first;
 #  2. what plays in real time: the real game end to end in private X
-#     servers and a Wayland session, and installing it (here, and on each
-#     newer Debian release in a root of its own), the browser's
+#     servers and Wayland sessions (weston, and KWin at fractional scales),
+#     over the system's SDL2 and over sdl2-compat, and installing it (here,
+#     and on each newer Debian release in a root of its own), the browser's
 #     version in Chromium, Firefox and WebKit, the Windows build under Wine,
 #     and the arm64 build under QEMU (armhf's end to end runs in
 #     tools/release.sh --check).
@@ -56,10 +57,12 @@ stage windows-e2e 20m ./tools/windows-tests.sh e2e
 # namespace, with X's folders its own), and after it where none can be made.
 if ./tools/alone.sh --check; then
   stage desktop-e2e 20m ./tools/desktop-tests.sh e2e
+  stage desktop-compat 20m ./tools/alone.sh ./tools/desktop-tests.sh compat
   stage arm64-e2e 25m ./tools/arm-tests.sh arm64 e2e
-  watch desktop-e2e web-play web-firefox web-webkit windows-e2e arm64-e2e newer-releases
+  watch desktop-e2e desktop-compat web-play web-firefox web-webkit windows-e2e arm64-e2e newer-releases
 else
-  stage linux-e2e 40m sh -c './tools/desktop-tests.sh e2e && ./tools/arm-tests.sh arm64 e2e'
+  stage linux-e2e 50m sh -c './tools/desktop-tests.sh e2e && ./tools/desktop-tests.sh compat &&
+    ./tools/arm-tests.sh arm64 e2e'
   watch linux-e2e web-play web-firefox web-webkit windows-e2e newer-releases
 fi
 [ -z "$failed" ] || { echo "Failed:$failed" >&2; exit 1; }
