@@ -1,9 +1,6 @@
-// The game's screen where it is shown scaled (screen_scale.h): 640 x 480
-// pixels of its own, drawn as the window is elsewhere, and shown at each
-// present with every game pixel a square block of whole device pixels,
-// never smoothed; where the rule reduces the picture to a size between
-// whole blocks, it is reduced smoothly, so that only the seams between game
-// pixels blend.
+// The game's screen where it is shown scaled, as screen_scale.h's rule asks:
+// 640 x 480 pixels of its own, drawn as the window is elsewhere, and shown
+// at each present enlarged in whole blocks, and reduced where the rule says.
 //
 // SDL's own scaled blit takes 20 to 30 ms a frame to enlarge by 2 or 3. The
 // block copy here takes a tenth of that, and a present copies only the

@@ -34,7 +34,7 @@ done
 echo "$command" | grep -q -- " -fstack-clash-protection " && fail "a feature the packager turned off was turned on again"
 grep -q -- "-Wl,--as-needed" "$scratch/build/build.ninja" || fail "the packager's LDFLAGS are not used"
 
-# Stack clash and control flow as the install test reads them (HACKING.md):
+# Stack clash and control flow as the install test reads them (docs/releases.md):
 # the first is "unknown" where no frame needs a probe, and the second
 # depends on the C library's start-up files.
 hardening-check "$scratch/build/pelmora" >"$scratch/hardening" 2>&1 || true

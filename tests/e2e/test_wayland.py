@@ -5,7 +5,7 @@ pixels of its own at the output's scale, and every game pixel must be a
 uniform block of them; the game's rules (keys by position, no frames while
 another window has the keyboard, one copy, closing) must hold as on X.
 
-What differs from X (HACKING.md says it too): a program cannot raise its
+What differs from X (docs/display-scale.md says it too): a program cannot raise its
 own window, and the compositor, not the game, places it and decorates it
 (libdecor draws the title bar in the client)."""
 

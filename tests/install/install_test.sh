@@ -110,7 +110,7 @@ grep -q "/games/pelmora$" "$scratch/tar-files" || fail "the .tar.gz has no games
 # looked at together as Debian's archive would, and the program is hardened
 # as Debian's own are. Control-flow protection is checked in our own
 # objects: Debian 12's C library brings start-up files without it, and the
-# linker then leaves the program unmarked (see HACKING.md).
+# linker then leaves the program unmarked (see docs/releases.md).
 lintian --pedantic -I -E --fail-on error,warning,info,pedantic --tag-display-limit 0 "$deb" "$dbgsym" ||
   fail "lintian found the above in the packages"
 dpkg-deb -x "$deb" "$scratch/deb"
