@@ -57,20 +57,42 @@ TEST_F(GameMainTest, EachFrameClearsRunsTheSceneThenPacesAndPresents) {
     CloseWindowAtFrame(2);
     EXPECT_EQ(GameMain(), 0);
 
-    auto ops = OpSequence();
-    ops.erase(ops.begin(), std::find(ops.begin(), ops.end(), Op::PumpMessages));
-    const std::vector<Op> titleFrame{Op::PumpMessages, Op::ClearScreen, Op::SnapshotKeys, Op::SetDrawTint,
-                                     Op::DrawImage,    Op::DrawImage,   Op::SetDrawTint,  Op::DrawImage};
-    // The clock stands still but for the sleeps, so each frame sleeps 16 ms.
-    const std::vector<Op> pacing{Op::Sleep, Op::DrawTextAt, Op::PresentFrame};
-    std::vector<Op> expected;
-    expected.insert(expected.end(), titleFrame.begin(), titleFrame.end());
-    expected.insert(expected.end(), pacing.begin(), pacing.end());
-    expected.insert(expected.end(), titleFrame.begin(), titleFrame.end());
-    expected.insert(expected.end(), pacing.begin(), pacing.end());
-    expected.push_back(Op::PumpMessages);
-    expected.push_back(Op::EndPlatform);
-    EXPECT_EQ(ops, expected);
+    // Each frame from one PumpMessages to the next: the screen cleared before
+    // the scene draws on it; the frame rate's text over the scene's
+    // drawing, untinted; the frame paced before it is shown, and shown last.
+    std::vector<std::vector<Call>> frames;
+    for (const Call& c : scripted.calls) {
+        if (c.op == Op::PumpMessages) frames.emplace_back();
+        if (!frames.empty() && c.op != Op::PumpMessages) frames.back().push_back(c);
+    }
+    ASSERT_EQ(frames.size(), 3u) << "two frames, and the end at the third";
+    EXPECT_EQ(frames[2].size(), 1u);
+    EXPECT_EQ(frames[2][0].op, Op::EndPlatform);
+    frames.pop_back();
+    for (const auto& frame : frames) {
+        const auto at = [&frame](Op op) {
+            int found = -1, count = 0;
+            for (size_t i = 0; i < frame.size(); ++i) {
+                if (frame[i].op == op) found = static_cast<int>(i), ++count;
+            }
+            EXPECT_EQ(count, 1) << "once a frame: op " << static_cast<int>(op);
+            return found;
+        };
+        const int clear = at(Op::ClearScreen), text = at(Op::DrawTextAt), sleep = at(Op::Sleep),
+                  present = at(Op::PresentFrame);
+        int firstImage = -1, lastImage = -1;
+        for (size_t i = 0; i < frame.size(); ++i) {
+            if (frame[i].op != Op::DrawImage) continue;
+            if (firstImage < 0) firstImage = static_cast<int>(i);
+            lastImage = static_cast<int>(i);
+        }
+        ASSERT_GE(firstImage, 0) << "the title drawn";
+        EXPECT_LT(clear, firstImage) << "cleared before the scene draws";
+        EXPECT_GT(text, lastImage) << "the frame rate over the scene";
+        EXPECT_EQ(frame[text].tint, (Tint{255, 255, 255})) << "the frame rate untinted";
+        EXPECT_LT(sleep, present) << "paced before it is shown";
+        EXPECT_EQ(present, static_cast<int>(frame.size()) - 1) << "shown last";
+    }
 }
 
 // The play scene fails to create its first object; the loop must show its box
@@ -107,6 +129,17 @@ TEST_F(GameMainTest, ClosingBeforeTheErrorFrameShowsNoBox) {
     EXPECT_EQ(scripted.calls.back().op, Op::EndPlatform);
 }
 
-TEST_F(GameMainTest, BlueIsMadeBeforeStartUpAsAfterIt) { EXPECT_EQ(blueColor, MakeColor(0, 0, 255)); }
+// The bars' blue is made before the platform starts (during static
+// initialisation) and drawn as it was made there.
+TEST_F(GameMainTest, TheBarsAreDrawnInTheBlueMadeBeforeStartUp) {
+    scripted.onFrame = [](int frame) {
+        if (frame == 1) scripted.keys = Held({KEY_Z});
+        return frame >= 3 ? -1 : 0;
+    };
+    EXPECT_EQ(GameMain(), 0);
+    const auto bars = CallsOf(Op::DrawRect);
+    ASSERT_FALSE(bars.empty()) << "a live frame drawn";
+    for (const Call& bar : bars) EXPECT_EQ(bar.color, 0x0000FF) << "pure blue, made before start-up";
+}
 
 }  // namespace

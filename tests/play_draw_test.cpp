@@ -69,15 +69,28 @@ TEST_F(PlayDrawTest, ResultScreenIsDarkenedWithTheRecordOnTop) {
     play.recordMs = 61500;
     DrawResultScreen(images);
 
-    const std::vector<Op> expected{Op::SetDrawTint, Op::DrawImage,   Op::DrawImage,     Op::DrawImage,
-                                   Op::DrawImage,   Op::SetDrawTint, Op::DrawTextFormat};
-    EXPECT_EQ(OpSequence(), expected);
-    const auto images = CallsOf(Op::DrawImage);
-    for (const Call& c : images) EXPECT_EQ(c.tint, (Tint{128, 128, 128}));
-    EXPECT_EQ(images[2].x, 10);
-    EXPECT_EQ(images[2].y, 20);
-    EXPECT_EQ(images[3].x, 300);
-    const Call text = scripted.calls.back();
+    // The field as it stood, darkened, each picture over the one before:
+    // the background, the castle, the weight, the enemy; no marker, no bars.
+    struct Drawn {
+        int x, y, image;
+    };
+    const std::vector<Drawn> expected{
+        {0, 0, images.backImage}, {540, 0, images.castleImage}, {10, 20, 5}, {300, 336, 9}};
+    const auto drawn = CallsOf(Op::DrawImage);
+    ASSERT_EQ(drawn.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(drawn[i].x, expected[i].x) << "drawing " << i;
+        EXPECT_EQ(drawn[i].y, expected[i].y) << "drawing " << i;
+        EXPECT_EQ(drawn[i].image, expected[i].image) << "drawing " << i;
+        EXPECT_EQ(drawn[i].tint, (Tint{128, 128, 128})) << "drawing " << i << ", darkened";
+    }
+    EXPECT_TRUE(CallsOf(Op::DrawRect).empty());
+    // The record on top of it all, in white at full brightness, and the tint
+    // back at full for the frame rate's text.
+    const auto texts = CallsOf(Op::DrawTextFormat);
+    ASSERT_EQ(texts.size(), 1u);
+    const Call& text = texts[0];
+    EXPECT_EQ(scripted.calls.back().op, Op::DrawTextFormat) << "the record drawn last, over the field";
     EXPECT_EQ(text.text, "記録: 01:01");
     EXPECT_EQ(text.x, 10);
     EXPECT_EQ(text.y, 10);

@@ -53,11 +53,11 @@ TEST_F(TitleSceneTest, EachVisitStartsDisarmed) {
 
 TEST_F(TitleSceneTest, DrawsTheDarkenedFieldUnderTheTitle) {
     RunTitleScene(NumberedImages());
-    const std::vector<Op> expected{Op::SnapshotKeys, Op::SetDrawTint, Op::DrawImage,
-                                   Op::DrawImage,    Op::SetDrawTint, Op::DrawImage};
-    EXPECT_EQ(OpSequence(), expected);
-
+    // Each picture over the one before: the field darkened, the title on
+    // top at full brightness, and nothing else.
     const auto images = CallsOf(Op::DrawImage);
+    ASSERT_EQ(images.size(), 3u);
+    EXPECT_EQ(CallsOf(Op::DrawRect).size() + CallsOf(Op::DrawTextAt).size(), 0u);
     const Tint half{128, 128, 128}, full{255, 255, 255};
     EXPECT_EQ(images[0].image, 1);  // background
     EXPECT_EQ(images[0].tint, half);

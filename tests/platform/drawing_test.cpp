@@ -42,12 +42,13 @@ TEST_F(DrawingTest, EmptyAndOffScreenRectanglesAreCutOrSkipped) {
     EXPECT_EQ(f.LitPixels(620, 460, 20, 20), 100);
 }
 
+// Made during static initialisation, before main starts the platform, as
+// the game makes its blue: MakeColor needs nothing of the platform.
+const ColorValue blueMadeBeforeStartUp = MakeColor(0, 0, 255);
+
 TEST_F(DrawingTest, BlueMadeBeforeStartUpIsPureBlue) {
-    // MakeColor needs nothing of the platform: a value made during static
-    // initialisation is the value made now.
-    static const ColorValue madeEarly = MakeColor(0, 0, 255);
-    EXPECT_EQ(madeEarly, MakeColor(0, 0, 255));
-    DrawRect(0, 0, 4, 4, madeEarly, 1);
+    EXPECT_EQ(blueMadeBeforeStartUp, MakeColor(0, 0, 255));
+    DrawRect(0, 0, 4, 4, blueMadeBeforeStartUp, 1);
     EXPECT_EQ(Frame().At(1, 1), (Rgb{0, 0, 255}));
 }
 

@@ -7,6 +7,9 @@ ScriptedPlatform scripted;
 
 namespace {
 
+// A plain value, set before any initialiser runs.
+bool startedOnce = false;
+
 Call& Record(Op op, int x = 0, int y = 0, int x2 = 0, int y2 = 0) {
     ++scripted.callCount;
     if (!scripted.recording) {
@@ -62,6 +65,7 @@ int SetLogFileEnabled(int enabled) {
     return 0;
 }
 int StartPlatform() {
+    startedOnce = true;
     Record(Op::StartPlatform);
     return scripted.startResult;
 }
@@ -105,7 +109,9 @@ int PresentFrame() {
     return 0;
 }
 
-ColorValue MakeColor(int r, int g, int b) { return (r << 16) | (g << 8) | b; }
+ColorValue MakeColor(int r, int g, int b) {
+    return (r << 16) | (g << 8) | b | (startedOnce ? MADE_AFTER_START : 0);
+}
 
 int SetDrawTint(int r, int g, int b) {
     scripted.tint = Tint{r, g, b};

@@ -68,6 +68,11 @@ struct ScriptedPlatform {
 
 extern ScriptedPlatform scripted;
 
+// A colour value the stand-in made after the platform first started in this
+// program carries this mark beside its channels: one the game made during
+// static initialisation, before start-up, does not.
+constexpr ColorValue MADE_AFTER_START = 1 << 24;
+
 // Starts a test from a fresh stand-in.
 void ResetScriptedPlatform();
 
