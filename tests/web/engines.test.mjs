@@ -225,11 +225,14 @@ test('a missing or damaged file is said in words, and no game runs', {timeout: 1
   }
 });
 
-test('the page\'s words are the player\'s language: Japanese where the browser reads it, English otherwise', {timeout: 180_000}, async (t) => {
+test('the page\'s words are in the first of the player\'s languages it speaks: Japanese, or English', {timeout: 180_000}, async (t) => {
   if (ENGINE === 'webkit') return t.skip('WebKitGTK takes its language from the system\'s locale, which has no Japanese here');
-  const japanese = await launchBrowser([], {language: 'ja'});
+  // The player's first language is one the page does not speak: the next
+  // of theirs chooses.
+  const japanese = await launchBrowser([], {language: 'fr,ja'});
+  const english = await launchBrowser([], {language: 'fr,en'});
   try {
-    for (const [reader, language] of [[japanese, 'ja'], [browser, 'en']]) {
+    for (const [reader, language] of [[japanese, 'ja'], [english, 'en']]) {
       const slow = await serveSite(fixturePictures(), {}, {delay: 300});
       // What the status line says, from the page's first moment.
       const page = await reader.newPage();
@@ -272,5 +275,6 @@ test('the page\'s words are the player\'s language: Japanese where the browser r
     }
   } finally {
     await japanese.close();
+    await english.close();
   }
 });
