@@ -27,6 +27,7 @@ import dbus
 from PIL import Image, ImageChops
 
 import processes
+from waiting import wait_for
 from xsession import XSession
 
 SOCKET = "pelmora-kwin"
@@ -74,12 +75,10 @@ class KWinSession:
                                     stderr=subprocess.STDOUT)
         self.env = dict(env, WAYLAND_DISPLAY=SOCKET)
         self.screens = dbus.bus.BusConnection(address)
-        deadline = time.monotonic() + timeout
-        while not self._ready():
-            if self.kwin.poll() is not None or time.monotonic() > deadline:
-                raise RuntimeError("KWin did not start within %g s (status %s): %s" % (
-                    timeout, self.kwin.poll(), self.kwin_said()))
-            time.sleep(0.1)
+        wait_for("KWin's socket and its screenshots", lambda: self.kwin.poll() is not None or self._ready(), timeout,
+                 seen=self.kwin_said)
+        if self.kwin.poll() is not None:
+            raise RuntimeError("KWin ended with status %s: %s" % (self.kwin.poll(), self.kwin_said()))
         self.keys = processes.start([os.environ["PELMORA_KWIN_KEYS"]], env=self.env, stdin=subprocess.PIPE,
                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
@@ -135,14 +134,12 @@ class KWinSession:
         before = len(self.kwin_said_all())
         scripting.loadScript(script, name, signature="ss")
         scripting.start()
-        deadline = time.monotonic() + 10
-        while True:
-            lines = [line.split("pelmora-window\t", 1)[1] for line in self.kwin_said_all()[before:].splitlines()
-                     if "pelmora-window\t" in line]
-            if lines or time.monotonic() > deadline:
-                break
-            time.sleep(0.05)
-        scripting.unloadScript(name)
+        said = lambda: [line.split("pelmora-window\t", 1)[1] for line in self.kwin_said_all()[before:].splitlines()
+                        if "pelmora-window\t" in line]
+        try:
+            lines = wait_for("KWin's script to list the windows", said, 10, every=0.05, seen=self.kwin_said)
+        finally:
+            scripting.unloadScript(name)
         return [tuple(line.split("\t")[:2]) for line in lines]
 
     def kwin_said_all(self):

@@ -26,6 +26,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "fixture"))
 from cpu_sampling import cpu_seconds  # noqa: E402
 from fixture import COLOURS, PICTURES, write_pictures  # noqa: E402,F401
 import processes  # noqa: E402
+from waiting import wait_for  # noqa: E402,F401
 from xsession import WindowGone, XSession  # noqa: E402
 
 GAME = os.environ.get("PELMORA_BINARY", "")
@@ -64,19 +65,6 @@ def half(colour):
 
 def near(a, b, tolerance=1):
     return all(abs(x - y) <= tolerance for x, y in zip(a, b))
-
-
-def wait_for(what, test, timeout, every=0.1, seen=lambda: ""):
-    """Polls test() until it gives something true, within timeout seconds;
-    fails saying what was awaited and, from seen(), what was seen last."""
-    deadline = time.monotonic() + timeout
-    while True:
-        found = test()
-        if found:
-            return found
-        if time.monotonic() > deadline:
-            raise AssertionError("%s: not within %g s; last seen: %s" % (what, timeout, seen()))
-        time.sleep(every)
 
 
 # ---- The game ----------------------------------------------------------------

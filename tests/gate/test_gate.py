@@ -12,12 +12,15 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
 import uuid
 
 TOP = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, os.path.join(TOP, "tools"))
+from waiting import wait_for  # noqa: E402
 
 # A script of the kind the gate runs: it makes a folder, cleans it up
 # however it ends, and runs a deadline inside a deadline, the innermost
@@ -56,17 +59,6 @@ def marked(mark):
     return found
 
 
-def wait_for(what, test, timeout, seen=lambda: ""):
-    deadline = time.monotonic() + timeout
-    while True:
-        found = test()
-        if found:
-            return found
-        if time.monotonic() > deadline:
-            raise AssertionError("%s: not within %g s; last seen: %s" % (what, timeout, seen()))
-        time.sleep(0.05)
-
-
 class GateCase(unittest.TestCase):
     def setUp(self):
         self.mark = uuid.uuid4().hex
@@ -95,7 +87,7 @@ class GateCase(unittest.TestCase):
         """Until the innermost command runs, and both folders are made."""
         wait_for("the stage's innermost command and its two folders",
                  lambda: any(" timeout 500 " in p for p in marked(self.mark)) and len(self.folders()) == 2, 30,
-                 lambda: "%d processes, folders %s, the driver %s" % (
+                 every=0.05, seen=lambda: "%d processes, folders %s, the driver %s" % (
                      len(marked(self.mark)), self.folders(), driver.poll()))
 
     def folders(self):
@@ -113,7 +105,8 @@ class GateCase(unittest.TestCase):
         # The driver has ended; what it ended may take a moment to be reaped.
         left = []
         try:
-            wait_for("no process left", lambda: not marked(self.mark), 5, lambda: left.extend(marked(self.mark)))
+            wait_for("no process left", lambda: not marked(self.mark), 5, every=0.05,
+                     seen=lambda: left.extend(marked(self.mark)))
         except AssertionError:
             self.fail("left running: %s\n%s" % ("; ".join(marked(self.mark)), output))
         self.assertEqual(self.folders(), [], "folders left behind\n%s" % output)
