@@ -274,31 +274,15 @@ TEST_F(PicturesTest, FuzzFindingsAndSeedsLoadSafely) {
     EXPECT_GT(files, 10);
 }
 
-// A 4 x 1 BI_RLE8 BMP of two colours whose first run is 6 pixels long.
-std::string RunPastTheRightEdge() {
-    std::string out = "BM";
-    const auto put = [&out](uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    const std::string body("\x06\x01\x00\x00\x00\x01", 6);
-    put(62 + body.size(), 4);
-    put(0, 4);
-    put(62, 4);
-    for (uint32_t v : {40u, 4u, 1u}) put(v, 4);
-    put(1, 2);
-    put(8, 2);
-    for (uint32_t v : {1u, static_cast<uint32_t>(body.size()), 2835u, 2835u, 2u, 0u, 0x102030u, 0xFF0000u})
-        put(v, 4);
-    return out + body;
-}
-
 TEST_F(PicturesTest, OversizedOrCutShortPicturesAreRefused) {
+    // The header of a PNG of w x h RGB pixels, and what follows it.
     auto png = [](uint32_t w, uint32_t h, const std::string& rest) {
-        std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        std::string header;
         for (uint32_t v : {w, h}) {
-            for (int shift : {24, 16, 8, 0}) bytes += static_cast<char>((v >> shift) & 0xFF);
+            for (int shift : {24, 16, 8, 0}) header += static_cast<char>((v >> shift) & 0xFF);
         }
-        return bytes + std::string("\x08\x02\0\0\0", 5) + std::string(4, '\0') + rest;
+        return std::string("\x89PNG\r\n\x1a\n", 8) +
+               PngChunk("IHDR", header + std::string("\x08\x02\0\0\0", 5)) + rest;
     };
     std::string bmp =
         ReadBytes(WritePicture("small.bmp", PictureFormat::Bmp24, 2, 2, [](int, int) { return RED; }));
@@ -319,7 +303,7 @@ TEST_F(PicturesTest, OversizedOrCutShortPicturesAreRefused) {
         {"an end chunk past the end", iendPastTheEnd},
         // A run-length encoded BMP whose run leaves its row: SDL would put
         // it into the rows around it.
-        {"a run past the right edge", RunPastTheRightEdge()},
+        {"a run past the right edge", Rle8Bmp(4, 1, {0x102030, 0xFF0000}, {6, 1, 0, 0, 0, 1})},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LoadImageFile(WriteBytes("refused.png", c.bytes).c_str(), 0), NO_IMAGE) << c.what;

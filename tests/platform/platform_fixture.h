@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_state.h"
+#include "tests/platform/picture_bytes.h"
 
 struct Rgb {
     int r, g, b;
@@ -62,7 +63,6 @@ enum class PictureFormat {
 // fourth channel, used by PngRgba and as said above) into the test's scratch
 // folder, and returns its path. Bmp8, Bmp8Rle and PngPaletteKeyed keep at
 // most 256 distinct colours.
-using PixelFn = std::function<uint32_t(int x, int y)>;  // 0xAARRGGBB
 std::string WritePicture(const std::string& name, PictureFormat format, int w, int h, PixelFn colour);
 std::string WriteBytes(const std::string& name, const std::string& bytes);
 std::string ReadBytes(const std::string& path);

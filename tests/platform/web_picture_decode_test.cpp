@@ -12,33 +12,9 @@
 
 #include "platform/picture_header.h"
 #include "platform/web/web_state.h"
+#include "tests/platform/picture_bytes.h"
 
 namespace {
-
-void Put(std::string& out, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-// A w x h BI_RLE8 BMP with this palette (0xRRGGBB) and these pixel bytes;
-// the header counts `counted` colours (the palette's own number where -1).
-std::string Rle8(int w, int h, const std::vector<uint32_t>& palette, const std::vector<int>& body,
-                 int counted = -1) {
-    std::string out = "BM";
-    const uint32_t offset = 54 + 4 * static_cast<uint32_t>(palette.size());
-    Put(out, offset + static_cast<uint32_t>(body.size()), 4);
-    Put(out, 0, 4);
-    Put(out, offset, 4);
-    for (uint32_t v : {40u, static_cast<uint32_t>(w), static_cast<uint32_t>(h)}) Put(out, v, 4);
-    Put(out, 1, 2);
-    Put(out, 8, 2);
-    Put(out, 1, 4);  // BI_RLE8
-    Put(out, static_cast<uint32_t>(body.size()), 4);
-    const auto colours = static_cast<uint32_t>(counted < 0 ? static_cast<int>(palette.size()) : counted);
-    for (uint32_t v : {2835u, 2835u, colours, 0u}) Put(out, v, 4);
-    for (uint32_t c : palette) Put(out, c, 4);
-    for (int b : body) out += static_cast<char>(b);
-    return out;
-}
 
 // What SDL draws of the file (black keyed out, as the game's pictures
 // without alpha are), as RGBA bytes; empty when SDL refuses it.
@@ -110,7 +86,7 @@ TEST(WebPictureDecodeTest, RunLengthEncodedBmpsComeOutAsOnTheDesktop) {
          300},
     };
     for (const Case& c : cases) {
-        const std::string file = Rle8(c.w, c.h, c.palette, c.body, c.counted);
+        const std::string file = Rle8Bmp(c.w, c.h, c.palette, c.body, c.counted);
         int w = 0, h = 0;
         const std::vector<unsigned char> expected = AsSdlReadsIt(file, w, h);
         ASSERT_EQ(!expected.empty(), c.read) << c.what;
@@ -139,16 +115,17 @@ TEST(WebPictureDecodeTest, DamagedRunLengthEncodingIsRefusedByBothReaders) {
         bool sdlReads = true;
     } cases[] = {
         // SDL puts what passes the right edge into the rows around it.
-        {"a run past the right edge", Rle8(4, 2, colours, {6, 1, 0, 0, 4, 0, 0, 1})},
-        {"a stretch past the right edge", Rle8(2, 1, colours, {0, 3, 1, 1, 1, 0, 0, 1})},
-        {"a move, then a run past the right edge", Rle8(4, 1, colours, {0, 2, 3, 0, 2, 1, 0, 1})},
+        {"a run past the right edge", Rle8Bmp(4, 2, colours, {6, 1, 0, 0, 4, 0, 0, 1})},
+        {"a stretch past the right edge", Rle8Bmp(2, 1, colours, {0, 3, 1, 1, 1, 0, 0, 1})},
+        {"a move, then a run past the right edge", Rle8Bmp(4, 1, colours, {0, 2, 3, 0, 2, 1, 0, 1})},
         // Run-length encoded pixels run bottom up; SDL shows it upside down.
-        {"a negative height", Rle8(2, -2, colours, {2, 1, 0, 0, 2, 0, 0, 1})},
+        {"a negative height", Rle8Bmp(2, -2, colours, {2, 1, 0, 0, 2, 0, 0, 1})},
         // 256 colours where none or more are counted, past the file's end:
         // SDL 2 reads white there, SDL 3 refuses the file.
-        {"no colours counted, and a short palette", Rle8(3, 1, colours, {1, 0, 1, 1, 1, 5, 0, 1}, 0), false},
-        {"more than 256 colours counted, and a short palette", Rle8(3, 1, colours, {2, 1, 1, 0, 0, 1}, 300),
+        {"no colours counted, and a short palette", Rle8Bmp(3, 1, colours, {1, 0, 1, 1, 1, 5, 0, 1}, 0),
          false},
+        {"more than 256 colours counted, and a short palette",
+         Rle8Bmp(3, 1, colours, {2, 1, 1, 0, 0, 1}, 300), false},
     };
     for (const Case& c : cases) {
         const auto* bytes = reinterpret_cast<const unsigned char*>(c.file.data());
