@@ -24,7 +24,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "bench"))
 sys.path.insert(0, os.path.join(HERE, "..", "fixture"))
 from cpu_sampling import cpu_seconds  # noqa: E402
-from fixture import COLOURS, PICTURES, write_pictures  # noqa: E402,F401
+from fixture import COLOURS, PICTURES, SCREEN, write_pictures  # noqa: E402,F401
 import processes  # noqa: E402
 from waiting import wait_for  # noqa: E402,F401
 from xsession import WindowGone, XSession  # noqa: E402
@@ -216,19 +216,23 @@ class Screen:
         return [x for x in range(640) if near(self.at(x, y), colour, tolerance)]
 
     def bar_length(self, y):
-        """Blue pixels from column 90 on, along row y."""
-        n = 0
-        while 90 + n < 640 and self.at(90 + n, y) == BLUE:
+        """Blue pixels from where the bars begin, along row y."""
+        n, start = 0, SCREEN["barsFrom"]
+        while start + n < 640 and self.at(start + n, y) == BLUE:
             n += 1
         return n
 
+    def bars(self):
+        """The castle's hit points' bar and the gauge's, in pixels."""
+        return self.bar_length(SCREEN["hitPointsBar"]), self.bar_length(SCREEN["gaugeBar"])
+
     def frame_rate_shown(self):
         """The frame-rate text in the bottom-right corner, in white."""
-        return self.count(WHITE, 560, 460, 640, 477, 0) > 20
+        return self.count(WHITE, *SCREEN["frameRate"], 0) > 20
 
     def __repr__(self):
-        return "a screen with (300, 5) %s, (300, 150) %s, (600, 50) %s, bars %d and %d" % (
-            self.at(300, 5), self.at(300, 150), self.at(600, 50), self.bar_length(410), self.bar_length(440))
+        return "a screen with the field %s, the title %s, the castle %s, bars %d and %d" % (
+            (self.at(*SCREEN["field"]), self.at(*SCREEN["title"]), self.at(*SCREEN["castle"])) + self.bars())
 
 
 def scaled_axis(size, game_size, blocks):
@@ -351,25 +355,25 @@ def read_scaled(data, width, height):
 
 
 def cursor_x(screen):
-    found = screen.columns(CURSOR, 8)
+    found = screen.columns(CURSOR, SCREEN["markerRow"])
     return found[0] if found else None
 
 
 def enemy_columns(screen, kind=0):
-    return screen.columns(ENEMIES[kind], 370)
+    return screen.columns(ENEMIES[kind], SCREEN["enemyRow"])
 
 
 # What each screen shows of the fixture pictures.
 def is_title(s):
-    return s.at(300, 150) == TITLE and near(s.at(300, 5), half(BACK))
+    return s.at(*SCREEN["title"]) == TITLE and near(s.at(*SCREEN["field"]), half(BACK))
 
 
 def is_play(s):
-    return s.at(300, 5) == BACK
+    return s.at(*SCREEN["field"]) == BACK
 
 
 def is_result(s):
-    return near(s.at(300, 5), half(BACK)) and s.at(300, 150) != TITLE
+    return near(s.at(*SCREEN["field"]), half(BACK)) and s.at(*SCREEN["title"]) != TITLE
 
 
 class GameTestCase(unittest.TestCase):
@@ -491,10 +495,10 @@ class GameTestCase(unittest.TestCase):
 
     def assert_title(self, s):
         """The darkened field, the title picture through whose black it shows, the frame rate."""
-        self.assertTrue(near(s.at(300, 5), half(BACK)), s.at(300, 5))
-        self.assertTrue(near(s.at(600, 50), half(CASTLE)), s.at(600, 50))
-        self.assertEqual(s.at(300, 150), TITLE, "the title picture at full brightness")
-        self.assertTrue(near(s.at(100, 150), half(BACK)), "black in the title picture is see-through")
+        self.assertTrue(near(s.at(*SCREEN["field"]), half(BACK)), s.at(*SCREEN["field"]))
+        self.assertTrue(near(s.at(*SCREEN["castle"]), half(CASTLE)), s.at(*SCREEN["castle"]))
+        self.assertEqual(s.at(*SCREEN["title"]), TITLE, "the title picture at full brightness")
+        self.assertTrue(near(s.at(*SCREEN["seeThrough"]), half(BACK)), "black in the title picture is see-through")
         self.assertTrue(s.frame_rate_shown(), "the frame rate at the bottom right")
 
     def marker_at_rest(self, game, timeout=5):
@@ -537,14 +541,14 @@ class GameTestCase(unittest.TestCase):
         weight = heavy(s)
         self.assertEqual(weight[0], marker - 24, "under the marker")
         self.assertEqual(len(weight), 64)
-        self.assertLess(s.bar_length(440), 200, "the drop took from the gauge")
+        self.assertLess(s.bar_length(SCREEN["gaugeBar"]), 200, "the drop took from the gauge")
         return marker
 
     def play_until_the_castle_falls(self, game):
         """An idle game to its end: the result screen, its record in white."""
         self.start_play(game)
         s = self.wait_until(game, is_result, 150, every=0.5, what="the result screen")
-        self.assertGreater(s.count(WHITE, 10, 10, 110, 26, 0), 30, "the record, in white")
-        self.assertTrue(near(s.at(100, 412), half(BACK)), "no bars on the result screen")
+        self.assertGreater(s.count(WHITE, *SCREEN["record"], 0), 30, "the record, in white")
+        self.assertTrue(near(s.at(*SCREEN["underTheBars"]), half(BACK)), "no bars on the result screen")
         self.assertIsNone(cursor_x(s), "no marker")
         return s

@@ -8,8 +8,9 @@ import sys
 import time
 import unittest
 
-from harness import (BACK, CASTLE, ENEMIES, GAME, LABELS, OVER_SDL2_COMPAT, PICTURES, RUNNER, TITLE, WHITE, Game,
-                     GameTestCase, XSession, cursor_x, enemy_columns, half, is_play, is_title, near, processes, wait_for)
+from harness import (BACK, CASTLE, ENEMIES, GAME, LABELS, OVER_SDL2_COMPAT, PICTURES, RUNNER, SCREEN, TITLE, WHITE,
+                     Game, GameTestCase, XSession, cursor_x, enemy_columns, half, is_play, is_title, near, processes,
+                     wait_for)
 
 
 class WindowAndTitle(GameTestCase):
@@ -31,14 +32,14 @@ class WindowAndTitle(GameTestCase):
 
         # X and the arrows do nothing on the title.
         game.hold("x+Left+Right", 18)
-        self.assertTrue(near(game.shot().at(300, 5), half(BACK)))
+        self.assertTrue(near(game.shot().at(*SCREEN["field"]), half(BACK)))
         s = self.start_play(game)
-        self.assertEqual(s.at(600, 50), CASTLE)
+        self.assertEqual(s.at(*SCREEN["castle"]), CASTLE)
         self.assertEqual(cursor_x(s), 0)
-        self.assertEqual(s.at(40, 410), LABELS[0])
-        self.assertEqual(s.at(40, 440), LABELS[1])
-        self.assertEqual(s.bar_length(410), 200)
-        self.assertEqual(s.bar_length(440), 200)
+        self.assertEqual(s.at(*SCREEN["labels"][0]), LABELS[0])
+        self.assertEqual(s.at(*SCREEN["labels"][1]), LABELS[1])
+        self.assertEqual(s.bar_length(SCREEN["hitPointsBar"]), 200)
+        self.assertEqual(s.bar_length(SCREEN["gaugeBar"]), 200)
 
 
 class Play(GameTestCase):
@@ -53,7 +54,7 @@ class Play(GameTestCase):
 
         self.assert_marker_and_weight(game)
         # The gauge refills by one a frame: 100 in under two seconds.
-        self.wait_until(game, lambda s: s.bar_length(440) == 200, 2.5, what="the gauge refilled")
+        self.wait_until(game, lambda s: s.bar_length(SCREEN["gaugeBar"]) == 200, 2.5, what="the gauge refilled")
 
         # The first enemy comes in the fifth second of play, on the ground
         # row: by the game's clock, so each screenshot says when it was read.
@@ -71,8 +72,8 @@ class Play(GameTestCase):
         self.assertGreater(s.count(ENEMIES[0], 0, 336, 640, 400), 100)
 
         # It reaches the castle 240 frames later and takes 3 of its 100.
-        s = self.wait_until(game, lambda s: s.bar_length(410) < 200, 30, what="the castle hit")
-        self.assertEqual(s.bar_length(410), 194)
+        s = self.wait_until(game, lambda s: s.bar_length(SCREEN["hitPointsBar"]) < 200, 30, what="the castle hit")
+        self.assertEqual(s.bar_length(SCREEN["hitPointsBar"]), 194)
         # It is gone. The next comes in the tenth second, on the left: a busy
         # machine, slow to run the 240 frames, may show it already.
         self.assertFalse([x for x in enemy_columns(s) if x >= 320], "the enemy at the castle is gone")
@@ -88,8 +89,8 @@ class WholeGame(GameTestCase):
         self.wait_until(game, is_title, 3, what="the title")
         game.press("z")
         s = self.wait_until(game, is_play, 3, what="a fresh game")
-        self.assertEqual(s.bar_length(410), 200, "the castle is whole again")
-        self.assertEqual(s.bar_length(440), 200)
+        self.assertEqual(s.bar_length(SCREEN["hitPointsBar"]), 200, "the castle is whole again")
+        self.assertEqual(s.bar_length(SCREEN["gaugeBar"]), 200)
         self.assertEqual(cursor_x(s), 0)
         self.assertFalse(any(enemy_columns(s, k) for k in range(3)))
 
@@ -122,7 +123,7 @@ class Closing(GameTestCase):
     def test_close_in_play(self):
         game = self.start()
         self.start_play(game)
-        self.wait_until(game, lambda s: s.bar_length(440) == 200, 3, what="play frames")
+        self.wait_until(game, lambda s: s.bar_length(SCREEN["gaugeBar"]) == 200, 3, what="play frames")
         self.assert_ends_at_once(game, lambda g: g.close())
 
     def test_alt_f4_in_play(self):
@@ -295,14 +296,14 @@ class OtherDepths(GameTestCase):
                 try:
                     game.wait_for_window()
                     game.wait_for_frames(2)
-                    s = self.wait_until(game, lambda s: near(s.at(300, 150), TITLE, tolerance), 5,
+                    s = self.wait_until(game, lambda s: near(s.at(*SCREEN["title"]), TITLE, tolerance), 5,
                                         what="the title at depth %d" % depth)
-                    self.assertTrue(near(s.at(300, 5), half(BACK), tolerance), s.at(300, 5))
-                    self.assertTrue(near(s.at(300, 150), TITLE, tolerance), s.at(300, 150))
-                    self.assertTrue(near(s.at(100, 150), half(BACK), tolerance), "black is see-through")
+                    self.assertTrue(near(s.at(*SCREEN["field"]), half(BACK), tolerance), s.at(*SCREEN["field"]))
+                    self.assertTrue(near(s.at(*SCREEN["title"]), TITLE, tolerance), s.at(*SCREEN["title"]))
+                    self.assertTrue(near(s.at(*SCREEN["seeThrough"]), half(BACK), tolerance), "black is see-through")
                     game.press("z")
-                    s = self.wait_until(game, lambda s: near(s.at(300, 5), BACK, tolerance), 3)
-                    self.assertTrue(near(s.at(600, 50), CASTLE, tolerance))
+                    s = self.wait_until(game, lambda s: near(s.at(*SCREEN["field"]), BACK, tolerance), 3)
+                    self.assertTrue(near(s.at(*SCREEN["castle"]), CASTLE, tolerance))
                     game.close()
                     self.assertEqual(game.wait_end(), 0)
                 finally:
@@ -316,7 +317,7 @@ class BadPictures(GameTestCase):
         self.wait_until(game, lambda s: s.frame_rate_shown(), 5, what=what + ": the title's frames")
         game.press("z")
         # The bars are drawn whatever pictures are missing: play has begun.
-        s = self.wait_until(game, lambda s: s.bar_length(410) == 200, 3, what=what + ": play")
+        s = self.wait_until(game, lambda s: s.bar_length(SCREEN["hitPointsBar"]) == 200, 3, what=what + ": play")
         self.assertTrue(game.running(), what)
         self.assertTrue(s.frame_rate_shown(), what + ": frames go on")
         game.close()
@@ -392,7 +393,7 @@ class Background(GameTestCase):
             self.x.run("xdotool", "windowminimize", "--sync", game.window)
             self.frozen_and_idle(game, "minimised")
             self.x.activate(game.window)
-            self.wait_until(game, lambda s: enemy_columns(s) or s.bar_length(410) < 200, 3,
+            self.wait_until(game, lambda s: enemy_columns(s) or s.bar_length(SCREEN["hitPointsBar"]) < 200, 3,
                             what="play going on after the window came back")
             self.assertTrue(game.running())
         finally:

@@ -18,8 +18,8 @@ import time
 import unittest
 import zipfile
 
-from harness import (BLACK, CASTLE, GAME, PICTURES, RUNNER, TITLE, WHITE, Game, GameTestCase, Screen, XSession,
-                     is_title, processes, wait_for)
+from harness import (BLACK, CASTLE, GAME, PICTURES, RUNNER, SCREEN, TITLE, WHITE, Game, GameTestCase, Screen,
+                     XSession, is_title, processes, wait_for)
 
 # The game as built for the tests: pelmora.exe with every present counted
 # (bench/windows_present_probe.cpp linked in), by which they count frames.
@@ -111,7 +111,7 @@ class WindowAndPlay(WindowsTestCase):
         # The frame rate, in the shipped font.
         self.assert_title(self.wait_for_title(game))
         s = self.start_play(game)
-        self.assertEqual(s.at(600, 50), CASTLE)
+        self.assertEqual(s.at(*SCREEN["castle"]), CASTLE)
         self.assert_marker_and_weight(game)
 
         game.close()
@@ -150,11 +150,11 @@ class BadPictures(WindowsTestCase):
         with open(os.path.join(image, "back.bmp"), "r+b") as f:
             f.truncate(100)
         game = self.start()
-        s = self.wait_until(game, lambda s: s.at(300, 150) == TITLE and s.frame_rate_shown(), 5, what="the title")
-        self.assertEqual(s.at(300, 5), BLACK, "no background")
-        self.assertEqual(s.at(600, 50), BLACK, "no castle")
+        s = self.wait_until(game, lambda s: s.at(*SCREEN["title"]) == TITLE and s.frame_rate_shown(), 5, what="the title")
+        self.assertEqual(s.at(*SCREEN["field"]), BLACK, "no background")
+        self.assertEqual(s.at(*SCREEN["castle"]), BLACK, "no castle")
         game.press("z")
-        self.wait_until(game, lambda s: s.bar_length(410) == 200, 3, what="the game playing")
+        self.wait_until(game, lambda s: s.bar_length(SCREEN["hitPointsBar"]) == 200, 3, what="the game playing")
         game.close()
         self.assertEqual(game.wait_end(5), 0)
 
@@ -350,11 +350,11 @@ class Fonts(WindowsTestCase):
         return text
 
     def wait_for_title_or_its_text(self, game):
-        return self.wait_until(game, lambda s: s.at(300, 150) == TITLE, 5, what="the title")
+        return self.wait_until(game, lambda s: s.at(*SCREEN["title"]) == TITLE, 5, what="the title")
 
     def start_play_without_text(self, game):
         game.press("z")
-        self.wait_until(game, lambda s: s.bar_length(410) == 200, 3, what="play")
+        self.wait_until(game, lambda s: s.bar_length(SCREEN["hitPointsBar"]) == 200, 3, what="play")
 
     def test_the_font_comes_from_the_system_or_beside_the_game_and_the_game_plays_without_one(self):
         vl = self.play_with({}, "kept")

@@ -1,5 +1,7 @@
 // A live and a result frame of the real game on the real SDL layer, with
-// small flat-coloured pictures, read back pixel by pixel.
+// flat-coloured pictures in the fixture's colours (tests/fixture/), read
+// back pixel by pixel where every harness reads the screen.
+#include "fixture_values.h"
 #include "play/play.h"
 #include "play/play_state.h"
 #include "shell/shell.h"
@@ -7,36 +9,34 @@
 
 namespace {
 
-constexpr uint32_t BACK = 0xFF285078, CASTLE = 0xFFC83232, CURSOR = 0xFFFFFF00;
-constexpr uint32_t WEIGHT[3] = {0xFF0AC80A, 0xFF14D214, 0xFF1EDC1E};
-constexpr uint32_t ENEMY[3] = {0xFFC800C8, 0xFFB400B4, 0xFFA000A0};
-constexpr uint32_t LABEL[2] = {0xFFFAFAFA, 0xFFE6E6E6};
+namespace colours = fixture_colours;
+namespace screen = fixture_screen;
 
-Rgb Of(uint32_t c) {
-    return Rgb{static_cast<int>((c >> 16) & 255), static_cast<int>((c >> 8) & 255),
-               static_cast<int>(c & 255)};
+Rgb Of(const int (&c)[3]) { return Rgb{c[0], c[1], c[2]}; }
+Rgb Half(const int (&c)[3]) { return Rgb{c[0] * 128 / 255, c[1] * 128 / 255, c[2] * 128 / 255}; }
+// The colour as a picture's pixel, opaque.
+uint32_t Pixel(const int (&c)[3]) {
+    return 0xFF000000u | (static_cast<uint32_t>(c[0]) << 16) | (static_cast<uint32_t>(c[1]) << 8) |
+           static_cast<uint32_t>(c[2]);
 }
-Rgb Half(uint32_t c) {
-    const Rgb o = Of(c);
-    return Rgb{o.r * 128 / 255, o.g * 128 / 255, o.b * 128 / 255};
-}
+Rgb At(const Frame& f, const int (&point)[2]) { return f.At(point[0], point[1]); }
 
 class GamePixelsTest : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
         std::filesystem::create_directories(ScratchPath("image"));
-        auto flat = [](uint32_t c) { return [c](int, int) { return c; }; };
-        WritePicture("image/back.bmp", PictureFormat::Bmp24, 640, 480, flat(BACK));
-        WritePicture("image/castle.bmp", PictureFormat::Bmp24, 100, 400, flat(CASTLE));
-        WritePicture("image/title.bmp", PictureFormat::Bmp24, 640, 480, flat(0xFF000000));
-        WritePicture("image/cursor.png", PictureFormat::PngRgba, 16, 16, flat(CURSOR));
+        auto flat = [](const int(&c)[3]) { return [p = Pixel(c)](int, int) { return p; }; };
+        WritePicture("image/back.bmp", PictureFormat::Bmp24, 640, 480, flat(colours::BACK));
+        WritePicture("image/castle.bmp", PictureFormat::Bmp24, 100, 400, flat(colours::CASTLE));
+        WritePicture("image/title.bmp", PictureFormat::Bmp24, 640, 480, flat(colours::BLACK));
+        WritePicture("image/cursor.png", PictureFormat::PngRgba, 16, 16, flat(colours::CURSOR));
         WritePicture("image/weapon.png", PictureFormat::PngRgba, 192, 32,
-                     [](int x, int) { return WEIGHT[x / 64]; });
+                     [](int x, int) { return Pixel(colours::WEIGHTS[x / 64]); });
         WritePicture("image/enemy.png", PictureFormat::PngRgba, 192, 64,
-                     [](int x, int) { return ENEMY[x / 64]; });
+                     [](int x, int) { return Pixel(colours::ENEMIES[x / 64]); });
         WritePicture("image/gauge.png", PictureFormat::PngRgba, 160, 24,
-                     [](int x, int) { return LABEL[x / 80]; });
+                     [](int x, int) { return Pixel(colours::LABELS[x / 80]); });
         previousFolder = std::filesystem::current_path();
         std::filesystem::current_path(ScratchPath(""));
         ASSERT_EQ(InitGame(images), 0);  // the platform already runs: loads only
@@ -63,31 +63,34 @@ TEST_F(GamePixelsTest, LiveFieldAndResultScreen) {
     ClearScreen();
     DrawLiveField(images);
     Frame live;
-    EXPECT_EQ(live.At(5, 5), Of(BACK));
-    EXPECT_EQ(live.At(600, 50), Of(CASTLE));
-    EXPECT_EQ(live.At(207, 8), Of(CURSOR));
-    EXPECT_EQ(live.At(330, 120), Of(WEIGHT[2]));
-    EXPECT_EQ(live.At(2, 350), Of(ENEMY[0])) << "-61.5 draws at -61: columns 0 to 2 show";
-    EXPECT_EQ(live.At(3, 350), Of(BACK));
-    EXPECT_EQ(live.At(40, 410), Of(LABEL[0]));
-    EXPECT_EQ(live.At(40, 440), Of(LABEL[1]));
-    EXPECT_EQ(live.At(90, 400), (Rgb{0, 0, 255}));
-    EXPECT_EQ(live.At(189, 423), (Rgb{0, 0, 255})) << "hp 50: columns 90 to 189";
-    EXPECT_EQ(live.At(190, 410), Of(BACK));
-    EXPECT_EQ(live.At(289, 457), (Rgb{0, 0, 255})) << "gauge 100: columns 90 to 289, rows to 457";
-    EXPECT_EQ(live.At(289, 458), Of(BACK));
+    EXPECT_EQ(At(live, screen::FIELD), Of(colours::BACK));
+    EXPECT_EQ(At(live, screen::CASTLE), Of(colours::CASTLE));
+    EXPECT_EQ(live.At(207, screen::MARKER_ROW), Of(colours::CURSOR));
+    EXPECT_EQ(live.At(330, 120), Of(colours::WEIGHTS[2]));
+    EXPECT_EQ(live.At(2, 350), Of(colours::ENEMIES[0])) << "-61.5 draws at -61: columns 0 to 2 show";
+    EXPECT_EQ(live.At(3, 350), Of(colours::BACK));
+    EXPECT_EQ(At(live, screen::LABELS[0]), Of(colours::LABELS[0]));
+    EXPECT_EQ(At(live, screen::LABELS[1]), Of(colours::LABELS[1]));
+    // The bars from where they begin: hp 50 is 100 columns, the full gauge 200.
+    EXPECT_EQ(live.At(screen::BARS_FROM, screen::HIT_POINTS_BAR), Of(colours::BLUE));
+    EXPECT_EQ(live.At(screen::BARS_FROM + 99, 423), Of(colours::BLUE)) << "hp 50: 100 columns, rows to 423";
+    EXPECT_EQ(live.At(screen::BARS_FROM + 100, screen::HIT_POINTS_BAR), Of(colours::BACK));
+    EXPECT_EQ(live.At(screen::BARS_FROM + 199, 457), Of(colours::BLUE))
+        << "gauge 100: 200 columns, rows to 457";
+    EXPECT_EQ(live.At(screen::BARS_FROM + 199, 458), Of(colours::BACK));
 
     ClearScreen();
     DrawResultScreen(images);
     Frame result;
-    EXPECT_TRUE(Near(result.At(300, 5), Half(BACK), 1));
-    EXPECT_TRUE(Near(result.At(600, 50), Half(CASTLE), 1));
-    EXPECT_TRUE(Near(result.At(330, 120), Half(WEIGHT[2]), 1));
-    EXPECT_TRUE(Near(result.At(207, 8), Half(BACK), 1)) << "no marker";
-    EXPECT_TRUE(Near(result.At(100, 410), Half(BACK), 1)) << "no bars";
+    EXPECT_TRUE(Near(At(result, screen::FIELD), Half(colours::BACK), 1));
+    EXPECT_TRUE(Near(At(result, screen::CASTLE), Half(colours::CASTLE), 1));
+    EXPECT_TRUE(Near(result.At(330, 120), Half(colours::WEIGHTS[2]), 1));
+    EXPECT_TRUE(Near(result.At(207, screen::MARKER_ROW), Half(colours::BACK), 1)) << "no marker";
+    EXPECT_TRUE(Near(At(result, screen::UNDER_THE_BARS), Half(colours::BACK), 1)) << "no bars";
     int white = 0;
-    for (int y = 10; y < 26; ++y) {
-        for (int x = 10; x < 98; ++x) white += result.At(x, y) == Rgb{255, 255, 255};
+    for (int y = screen::RECORD[1]; y < screen::RECORD[3]; ++y) {
+        for (int x = screen::RECORD[0]; x < screen::RECORD[2]; ++x)
+            white += result.At(x, y) == Of(colours::WHITE);
     }
     EXPECT_GT(white, 60) << "the record in white at full brightness";
     EXPECT_EQ(sdl.session.tintR, 255);

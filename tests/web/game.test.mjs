@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
 import {
-  BACK, BLACK, CASTLE, CURSOR, ENEMIES, LABELS, PICTURES, TITLE, WEIGHTS, WHITE, barLength, fixturePictures, framesRun,
-  VERSION, half, isPlay, isResult, isTitle, launchBrowser, near, openGame, serveSite, sleep, waitFor,
+  BACK, BLACK, CASTLE, CURSOR, ENEMIES, LABELS, PICTURES, SCREEN, TITLE, WEIGHTS, WHITE, barLength, fixturePictures,
+  framesRun, VERSION, half, isPlay, isResult, isTitle, launchBrowser, near, openGame, serveSite, sleep, waitFor,
 } from './harness.mjs';
 
 let browser;
@@ -28,7 +28,7 @@ async function withGame(body, pictures) {
 }
 
 const cursorX = s => s.columns(CURSOR, 8)[0];
-const enemyColumns = (s, kind = 0) => s.columns(ENEMIES[kind], 370);
+const enemyColumns = (s, kind = 0) => s.columns(ENEMIES[kind], SCREEN.enemyRow);
 const startPlay = async game => {
   await game.press('KeyZ');
   return game.waitFor(isPlay, 3000, 100, 'play');
@@ -37,24 +37,24 @@ const startPlay = async game => {
 test('the title: the darkened field, the title picture through whose black it shows, the frame rate', {timeout: 120_000}, async () => {
   await withGame(async game => {
     const s = await game.waitFor(s => isTitle(s) && framesRun(s), 10000, 100, 'the title');
-    assert.ok(near(s.at(300, 5), half(BACK)), `${s.at(300, 5)}`);
-    assert.ok(near(s.at(600, 50), half(CASTLE)));
-    assert.deepEqual(s.at(300, 150), TITLE, 'the title picture at full brightness');
-    assert.ok(near(s.at(100, 150), half(BACK)), 'black in the title picture is see-through');
+    assert.ok(near(s.at(...SCREEN.field), half(BACK)), `${s.at(...SCREEN.field)}`);
+    assert.ok(near(s.at(...SCREEN.castle), half(CASTLE)));
+    assert.deepEqual(s.at(...SCREEN.title), TITLE, 'the title picture at full brightness');
+    assert.ok(near(s.at(...SCREEN.seeThrough), half(BACK)), 'black in the title picture is see-through');
     assert.equal(s.count(WHITE, 0, 0, 560, 460, 0), 0, 'no other text');
     assert.equal(await game.page.title(), 'Pelmora');
     assert.equal(await game.page.$eval('.version', e => e.textContent), `Pelmora ${VERSION}`, 'the project\'s version');
 
     // X and the arrows do nothing there; Z starts a game.
     await game.hold(['KeyX', 'ArrowLeft', 'ArrowRight'], 18);
-    assert.ok(near((await game.shot()).at(300, 5), half(BACK)));
+    assert.ok(near((await game.shot()).at(...SCREEN.field), half(BACK)));
     const play = await startPlay(game);
-    assert.deepEqual(play.at(600, 50), CASTLE);
+    assert.deepEqual(play.at(...SCREEN.castle), CASTLE);
     assert.equal(cursorX(play), 0);
-    assert.deepEqual(play.at(40, 410), LABELS[0]);
-    assert.deepEqual(play.at(40, 440), LABELS[1]);
-    assert.equal(barLength(play, 410), 200);
-    assert.equal(barLength(play, 440), 200);
+    assert.deepEqual(play.at(...SCREEN.labels[0]), LABELS[0]);
+    assert.deepEqual(play.at(...SCREEN.labels[1]), LABELS[1]);
+    assert.equal(barLength(play, SCREEN.hitPointsBar), 200);
+    assert.equal(barLength(play, SCREEN.gaugeBar), 200);
   });
 });
 
@@ -83,7 +83,7 @@ test('play: the marker with and without X, a weight under it, the first enemy, t
     }
     assert.equal(weight[0], slow + fast - 24, 'a heavy weight falls under the marker');
     assert.equal(weight.length, 64);
-    assert.ok(barLength(s, 440) < 200, 'the drop took from the gauge');
+    assert.ok(barLength(s, SCREEN.gaugeBar) < 200, 'the drop took from the gauge');
 
     // The first enemy comes in the fifth second of play, on the ground row;
     // the game's clock is the page's, so each read-back says when it was.
@@ -98,8 +98,8 @@ test('play: the marker with and without X, a weight under it, the first enemy, t
     assert.equal(entered.count(ENEMIES[0], 0, 0, 640, 336), 0);
 
     // It reaches the castle 240 frames later and takes 3 of its 100.
-    const hit = await game.waitFor(s => barLength(s, 410) < 200, 30000, 100, 'the castle hit');
-    assert.equal(barLength(hit, 410), 194);
+    const hit = await game.waitFor(s => barLength(s, SCREEN.hitPointsBar) < 200, 30000, 100, 'the castle hit');
+    assert.equal(barLength(hit, SCREEN.hitPointsBar), 194);
   });
 });
 
@@ -108,9 +108,9 @@ test('a whole idle game: the castle falls, the darkened result with the record, 
     await game.waitFor(framesRun, 10000);
     await startPlay(game);
     const result = await game.waitFor(isResult, 150000, 500, 'the result screen');
-    assert.ok(near(result.at(600, 50), half(CASTLE)), 'the castle, darkened');
-    assert.ok(result.count(WHITE, 10, 10, 110, 27, 0) > 30, 'the record, in white at full brightness');
-    assert.ok(near(result.at(100, 412), half(BACK)), 'no bars');
+    assert.ok(near(result.at(...SCREEN.castle), half(CASTLE)), 'the castle, darkened');
+    assert.ok(result.count(WHITE, ...SCREEN.record, 0) > 30, 'the record, in white at full brightness');
+    assert.ok(near(result.at(...SCREEN.underTheBars), half(BACK)), 'no bars');
     assert.equal(cursorX(result), undefined, 'no marker');
 
     // The result screen stays 60 frames whatever is pressed.
@@ -118,7 +118,7 @@ test('a whole idle game: the castle falls, the darkened result with the record, 
     await game.press('KeyZ');
     await game.waitFor(isTitle, 3000, 100, 'the title');
     const again = await startPlay(game);
-    assert.equal(barLength(again, 410), 200, 'the castle is whole again');
+    assert.equal(barLength(again, SCREEN.hitPointsBar), 200, 'the castle is whole again');
     assert.equal(cursorX(again), 0);
 
     const stored = await game.page.evaluate(async () => ({
@@ -180,7 +180,7 @@ test('a second tab of the site is refused while the first plays on', {timeout: 1
       await second.page.reload({waitUntil: 'load'});
       await second.page.bringToFront();
       const s = await second.waitFor(framesRun, 10000);
-      assert.ok(near(s.at(300, 5), half(BACK)));
+      assert.ok(near(s.at(...SCREEN.field), half(BACK)));
       assert.equal(await second.status(), '');
     } finally {
       await second.page.close();
@@ -206,7 +206,7 @@ test('missing and damaged pictures are not drawn, and the game plays on', {timeo
       assert.equal(s.count(BLACK, 0, 0, 640, 450, 0), 640 * 450, `${what}: nothing drawn but the text`);
       await game.press('KeyZ');
       // The bars are drawn whatever pictures are missing: play has begun.
-      const play = await game.waitFor(s => barLength(s, 410) === 200, 3000, 100, `${what}: play`);
+      const play = await game.waitFor(s => barLength(s, SCREEN.hitPointsBar) === 200, 3000, 100, `${what}: play`);
       assert.ok(framesRun(play), `${what}: frames go on`);
     }, pictures);
   }

@@ -31,6 +31,8 @@ export const BLUE = FIXTURE.colours.blue;
 export const WHITE = FIXTURE.colours.white;
 export const BLACK = FIXTURE.colours.black;
 export const PICTURES = FIXTURE.pictures.map(p => p.file);
+// Where the tests read the screen: [x, y], or [x0, y0, x1, y1] for a box.
+export const SCREEN = FIXTURE.screen;
 
 // What the half tint (128/255) makes of a colour.
 export const half = colour => colour.map(c => Math.floor(c * 128 / 255));
@@ -49,17 +51,18 @@ export function fixturePictures() {
 }
 
 // The frame-rate text stands in the bottom-right corner of every frame.
-export const framesRun = s => s.count(WHITE, 560, 460, 640, 477, 0) > 20;
+export const framesRun = s => s.count(WHITE, ...SCREEN.frameRate, 0) > 20;
 
 // What each screen shows of the fixture pictures.
-export const isTitle = s => near(s.at(300, 150), TITLE, 0) && near(s.at(300, 5), half(BACK));
-export const isPlay = s => near(s.at(300, 5), BACK);
-export const isResult = s => near(s.at(300, 5), half(BACK)) && !near(s.at(300, 150), TITLE, 0);
+export const isTitle = s => near(s.at(...SCREEN.title), TITLE, 0) && near(s.at(...SCREEN.field), half(BACK));
+export const isPlay = s => near(s.at(...SCREEN.field), BACK);
+export const isResult = s => near(s.at(...SCREEN.field), half(BACK)) && !near(s.at(...SCREEN.title), TITLE, 0);
 
-// Blue pixels from column 90 on, along row y: a bar's length.
+// Blue pixels from where the bars begin, along row y: a bar's length.
 export function barLength(s, y) {
   let n = 0;
-  while (90 + n < 640 && near(s.at(90 + n, y), BLUE, 0)) ++n;
+  const from = SCREEN.barsFrom;
+  while (from + n < 640 && near(s.at(from + n, y), BLUE, 0)) ++n;
   return n;
 }
 

@@ -12,7 +12,7 @@ import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 
 import {
-  BACK, CASTLE, PICTURES, SITE, TITLE, WHITE, barLength, fixturePictures, framesRun, half, isPlay, isTitle,
+  BACK, CASTLE, PICTURES, SCREEN, SITE, TITLE, WHITE, barLength, fixturePictures, framesRun, half, isPlay, isTitle,
   launchBrowser, near, openGame, serveSite, sleep, waitFor,
 } from './harness.mjs';
 
@@ -401,9 +401,9 @@ test('an allocation that fails while the pictures load leaves that picture out, 
   });
   // What the title shows of each of its pictures.
   const shown = {
-    'back.bmp': s => near(s.at(300, 5), half(BACK)),
-    'castle.bmp': s => near(s.at(600, 50), half(CASTLE)),
-    'title.bmp': s => near(s.at(300, 150), TITLE),
+    'back.bmp': s => near(s.at(...SCREEN.field), half(BACK)),
+    'castle.bmp': s => near(s.at(...SCREEN.castle), half(CASTLE)),
+    'title.bmp': s => near(s.at(...SCREEN.title), TITLE),
   };
   const leftOut = new Set();
   try {
@@ -419,7 +419,7 @@ test('an allocation that fails while the pictures load leaves that picture out, 
         assert.deepEqual(game.errors, [], `allocation ${n}: nothing thrown in the page`);
         assert.equal(await game.status(), '', `allocation ${n}`);
         await game.press('KeyZ');
-        await game.waitFor(s => barLength(s, 410) === 200, 3000, 100, `allocation ${n}: play`);
+        await game.waitFor(s => barLength(s, SCREEN.hitPointsBar) === 200, 3000, 100, `allocation ${n}: play`);
         missing.forEach(name => leftOut.add(name));
         if (missing.length === 0 && leftOut.size === Object.keys(shown).length) break;
       } finally {
