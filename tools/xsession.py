@@ -1,16 +1,22 @@
 """A private X session for driving the real game: Xvfb with openbox, real key
 events through xdotool, windows found by name, pixel-exact screenshots.
 
-Shared by the end-to-end tests (tests/e2e), the performance script (bench)
-and the screenshot tool (tools). Needs Xvfb, openbox, xdotool, wmctrl,
-x11-utils (xev, xwininfo, xmessage) and ImageMagick (`./tools/install-deps.sh
-test` installs them).
+The one way the project starts an X session: for the end-to-end tests
+(tests/e2e), the performance script (bench) and the screenshot tools, and,
+run as a program, for WebKit's tests (tools/web/webkit.mjs). Needs Xvfb,
+openbox, xdotool, wmctrl, x11-utils (xev, xwininfo, xmessage) and
+ImageMagick (`./tools/install-deps.sh test` installs them).
+
+  xsession.py [SIZE]     starts a session of SIZE (1024x768), prints its
+                         DISPLAY once its window manager runs, and ends it
+                         all when its standard input closes
 """
 
 import os
 import re
 import select
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -263,3 +269,12 @@ class XSession:
                 processes.end(p)
         self.wm = self.xvfb = None
         self.helpers = []
+
+
+if __name__ == "__main__":
+    session = XSession(size=sys.argv[1] if len(sys.argv) > 1 else "1024x768")
+    try:
+        print(session.display, flush=True)
+        sys.stdin.read()
+    finally:
+        session.stop()

@@ -1,13 +1,14 @@
 // WebKit, the engine under Safari, driven for the browser's tests: WebKitGTK's
-// MiniBrowser under its WebDriver (WebKitWebDriver, plain HTTP), in an X
-// server of its own with a window manager (a second window never gets the
-// focus back without one). puppeteer cannot drive it; this gives the part
-// of puppeteer's Browser and Page the tests use, over WebDriver: pages are
-// windows of their own (a background tab's screenshot hangs), scripts run
-// through "execute/async", keys are WebDriver's key actions. WebDriver has
-// no script that runs before the page's own, and no console events: what a
-// test must see from the page's first moment, the test server puts in as the
-// page's first script (serveSite's `inject`).
+// MiniBrowser under its WebDriver (WebKitWebDriver), spoken to by
+// selenium-webdriver (pinned in package-lock.json), in an X session of its
+// own with a window manager (tools/xsession.py: a second window never gets
+// the focus back without one). What stands here is what is particular to
+// WebKit, in the shape of the part of puppeteer's Browser and Page the tests
+// use: pages are windows of their own (a background tab's screenshot hangs),
+// brought to the front by the window manager; WebDriver has no script that
+// runs before the page's own, and no console events, so what a test must see
+// from the page's first moment the test server puts in as the page's first
+// script (serveSite's `inject`).
 
 import {spawn} from 'node:child_process';
 import {mkdtempSync, rmSync} from 'node:fs';
@@ -15,12 +16,15 @@ import {createServer} from 'node:net';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 
+import {Builder, By, Key} from 'selenium-webdriver';
+
 const MINIBROWSER = process.env.PELMORA_MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+const XSESSION = new URL('../xsession.py', import.meta.url).pathname;
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 
 // WebDriver's names for the keys the game reads, by KeyboardEvent.code.
-const KEYS = {KeyZ: 'z', KeyX: 'x', KeyW: 'w', ArrowLeft: '\uE012', ArrowRight: '\uE014', ArrowUp: '\uE013',
-              ArrowDown: '\uE015', Space: ' '};
+const KEYS = {KeyZ: 'z', KeyX: 'x', KeyW: 'w', ArrowLeft: Key.ARROW_LEFT, ArrowRight: Key.ARROW_RIGHT,
+              ArrowUp: Key.ARROW_UP, ArrowDown: Key.ARROW_DOWN, Space: ' '};
 
 function freePort() {
   return new Promise((resolve, reject) => {
@@ -33,11 +37,10 @@ function freePort() {
   });
 }
 
-// A child that ends with this process, however it ends: in this process's
-// group, and killed at exit.
+// A child that ends with this process, however it ends: killed at exit.
 const children = [];
-function start(command, args, env) {
-  const child = spawn(command, args, {env, stdio: ['ignore', 'ignore', 'pipe']});
+function start(command, args, options) {
+  const child = spawn(command, args, options);
   let said = '';
   child.stderr.on('data', d => { said = (said + d).slice(-2000); });
   child.said = () => said;
@@ -46,32 +49,24 @@ function start(command, args, env) {
 }
 process.on('exit', () => { for (const child of children) if (child.exitCode === null) child.kill('SIGKILL'); });
 
-// Xvfb on a display it picks and names, with openbox.
+// The project's one X session (Xvfb with openbox), run as a program: its
+// DISPLAY, and a way to run X clients on it.
 async function startX() {
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-noreset', '-nolisten', 'tcp'],
-                     {stdio: ['ignore', 'ignore', 'ignore', 'pipe']});
-  children.push(xvfb);
+  const session = start('python3', [XSESSION, '1280x1024'], {stdio: ['pipe', 'pipe', 'pipe']});
   const display = await new Promise((resolve, reject) => {
     let said = '';
-    const timer = setTimeout(() => reject(new Error('Xvfb named no display within 10 s')), 10000);
-    xvfb.stdio[3].on('data', d => {
+    const timer = setTimeout(() => reject(new Error(`no X session within 20 s: ${session.said()}`)), 20000);
+    session.stdout.on('data', d => {
       said += d;
-      if (said.endsWith('\n')) {
+      if (said.includes('\n')) {
         clearTimeout(timer);
-        resolve(`:${said.trim()}`);
+        resolve(said.split('\n')[0].trim());
       }
     });
-    xvfb.on('exit', code => reject(new Error(`Xvfb ended with ${code} before it named a display`)));
+    session.on('exit', code => reject(new Error(`the X session ended with ${code}: ${session.said()}`)));
   });
   const env = {...process.env, DISPLAY: display};
   delete env.WAYLAND_DISPLAY;
-  const wm = start('openbox', [], env);
-  for (const deadline = Date.now() + 10000; ;) {
-    const named = await new Promise(r => spawn('wmctrl', ['-m'], {env, stdio: 'ignore'}).on('exit', r));
-    if (named === 0) break;
-    if (Date.now() > deadline) throw new Error(`openbox did not start on ${display}: ${wm.said()}`);
-    await sleep(50);
-  }
   // An X client run on this server to its end; its standard output.
   const run = (...args) => new Promise((resolve, reject) => {
     const child = spawn(args[0], args.slice(1), {env, stdio: ['ignore', 'pipe', 'ignore']});
@@ -81,59 +76,44 @@ async function startX() {
                              30000);
     child.on('exit', () => { clearTimeout(timer); resolve(out); });
   });
-  return {env, run, stop: () => { wm.kill('SIGKILL'); xvfb.kill('SIGKILL'); }};
-}
-
-class WebDriver {
-  constructor(port) { this.base = `http://127.0.0.1:${port}`; }
-
-  async call(method, path, body) {
-    const response = await fetch(this.base + path, {method, headers: {'Content-Type': 'application/json'},
-                                                    body: body === undefined ? undefined : JSON.stringify(body)});
-    const answer = await response.json();
-    if (answer.value && answer.value.error) {
-      throw new Error(`WebDriver ${method} ${path}: ${answer.value.error}: ${answer.value.message}`);
-    }
-    return answer.value;
-  }
+  return {env, run, stop: () => session.stdin.end()};
 }
 
 // A window of MiniBrowser, as the tests use a puppeteer Page.
 class Page {
   constructor(browser, handle) {
     this.browser = browser;
+    this.driver = browser.driver;
     this.handle = handle;
     this.closed = false;
     this.keyboard = {
-      down: code => this.keys('keyDown', code),
-      up: code => this.keys('keyUp', code),
+      down: code => this.keys(code, true),
+      up: code => this.keys(code, false),
     };
   }
 
-  session(method, path, body) { return this.browser.call(method, `/session/${this.browser.id}${path}`, body); }
-
   async current() {
     if (this.browser.current !== this.handle) {
-      await this.session('POST', '/window', {handle: this.handle});
+      await this.driver.switchTo().window(this.handle);
       this.browser.current = this.handle;
     }
   }
 
-  async keys(type, code) {
+  async keys(code, down) {
     if (!KEYS[code]) throw new Error(`no WebDriver key for ${code}`);
     await this.current();
-    await this.session('POST', '/actions', {actions: [{type: 'key', id: 'keyboard',
-                                                       actions: [{type, value: KEYS[code]}]}]});
+    const actions = this.driver.actions();
+    await (down ? actions.keyDown(KEYS[code]) : actions.keyUp(KEYS[code])).perform();
   }
 
   async goto(url) {
     await this.current();
-    await this.session('POST', '/url', {url});
+    await this.driver.get(url);
   }
 
   async reload() {
     await this.current();
-    await this.session('POST', '/refresh', {});
+    await this.driver.navigate().refresh();
   }
 
   // A function of the page run there, with its arguments; what it gives,
@@ -143,7 +123,7 @@ class Page {
     const script = `const done = arguments[arguments.length - 1];
       Promise.resolve().then(() => (${fn}).apply(null, Array.from(arguments).slice(0, -1)))
         .then(value => done({value}), error => done({error: String(error && error.stack || error)}));`;
-    const answer = await this.session('POST', '/execute/async', {script, args});
+    const answer = await this.driver.executeAsyncScript(script, ...args);
     if (answer && answer.error) throw new Error(answer.error);
     return answer ? answer.value : undefined;
   }
@@ -158,13 +138,12 @@ class Page {
 
   async click(selector) {
     await this.current();
-    const found = await this.session('POST', '/element', {using: 'css selector', value: selector});
-    await this.session('POST', `/element/${Object.values(found)[0]}/click`, {});
+    await this.driver.findElement(By.css(selector)).click();
   }
 
   async title() {
     await this.current();
-    return this.session('GET', '/title');
+    return this.driver.getTitle();
   }
 
   // WebDriver's switch to a window does not give it the keyboard: the
@@ -180,9 +159,9 @@ class Page {
   async setViewport({width, height}) {
     await this.current();
     const inner = await this.evaluate(() => [window.innerWidth, window.innerHeight]);
-    const outer = await this.session('GET', '/window/rect');
-    await this.session('POST', '/window/rect', {width: outer.width + width - inner[0],
-                                                height: outer.height + height - inner[1]});
+    const outer = await this.driver.manage().window().getRect();
+    await this.driver.manage().window().setRect({width: outer.width + width - inner[0],
+                                                 height: outer.height + height - inner[1]});
   }
 
   on() {}  // no console or page events over WebDriver
@@ -196,11 +175,10 @@ class Page {
   async close() {
     if (this.closed) return;
     await this.current();
-    await this.session('DELETE', '/window');
+    await this.driver.close();
     this.closed = true;
-    this.browser.pages = this.browser.pages.filter(p => p !== this);
     // Every later command needs a window of the session to stand in.
-    await this.browser.call('POST', `/session/${this.browser.id}/window`, {handle: this.browser.home});
+    await this.driver.switchTo().window(this.browser.home);
     this.browser.current = this.browser.home;
   }
 }
@@ -219,27 +197,24 @@ export async function launchWebKit({language = null} = {}) {
     env.LANGUAGE = language;
   }
   const port = await freePort();
-  const driver = start('WebKitWebDriver', [`--port=${port}`], env);
-  const browser = new WebDriver(port);
+  const server = start('WebKitWebDriver', [`--port=${port}`], {env, stdio: ['ignore', 'ignore', 'pipe']});
+  const url = `http://127.0.0.1:${port}`;
   for (const deadline = Date.now() + 20000; ;) {
     try {
-      await browser.call('GET', '/status');
-      break;
+      if ((await fetch(`${url}/status`)).ok) break;
     } catch (e) {
-      if (Date.now() > deadline || driver.exitCode !== null) {
-        throw new Error(`WebKitWebDriver did not answer within 20 s: ${driver.said()}`);
-      }
-      await sleep(100);
+      // Not listening yet.
     }
+    if (Date.now() > deadline || server.exitCode !== null) {
+      throw new Error(`WebKitWebDriver did not answer within 20 s: ${server.said()}`);
+    }
+    await sleep(100);
   }
-  const session = await browser.call('POST', '/session', {capabilities: {alwaysMatch: {
+  const driver = await new Builder().usingServer(url).withCapabilities({
     browserName: 'MiniBrowser',
     'webkitgtk:browserOptions': {binary: MINIBROWSER, args: ['--automation']},
-  }}});
-  browser.id = session.sessionId;
-  browser.pages = [];
-  browser.x = x;
-  browser.home = await browser.call('GET', `/session/${browser.id}/window`);
+  }).build();
+  const browser = {driver, x, home: await driver.getWindowHandle()};
   browser.current = browser.home;
   let made = 0;
   // The session's first window stays open, empty, for as long as it lasts:
@@ -247,10 +222,9 @@ export async function launchWebKit({language = null} = {}) {
   return {
     engine: 'webkit',
     async newPage() {
-      const window = await browser.call('POST', `/session/${browser.id}/window/new`, {type: 'window'});
-      const page = new Page(browser, window.handle);
-      browser.pages.push(page);
-      await page.current();
+      await driver.switchTo().newWindow('window');
+      const page = new Page(browser, await driver.getWindowHandle());
+      browser.current = page.handle;
       // The window's X id, found by a title of its own for a moment.
       const name = `pelmora-window-${++made}`;
       await page.evaluate(title => { document.title = title; }, name);
@@ -264,11 +238,11 @@ export async function launchWebKit({language = null} = {}) {
     },
     async close() {
       try {
-        await browser.call('DELETE', `/session/${browser.id}`);
+        await driver.quit();
       } catch (e) {
         // Ended anyway, with its driver.
       }
-      driver.kill('SIGKILL');
+      server.kill('SIGKILL');
       x.stop();
       rmSync(home, {recursive: true, force: true});
     },
