@@ -1,7 +1,8 @@
 #!/bin/sh
 # The browser's tests:
 #   build    the site (tools/web.sh --build), the tests' own build of the
-#            game, and puppeteer-core, pinned in package-lock.json;
+#            game, and the browsers' drivers (puppeteer-core and
+#            selenium-webdriver, pinned in package-lock.json);
 #   play     the site played in Debian's headless Chromium (tests/web/);
 #   firefox  the game and the page played in Firefox ESR (puppeteer over
 #            WebDriver BiDi): what every engine must show;
