@@ -12,6 +12,12 @@
 //
 // Results: the game tests only those of StartPlatform and PumpMessages. The
 // other calls report -1 for what they could not do, which the game ignores.
+//
+// Parameters the platform ignores, kept so that the game's calls read as its
+// design writes them: ChangeWindowMode's `windowed` (the game always runs in
+// a window), LoadImageFile's and LoadImageTiles' `kind` (there is one kind
+// of image), DrawImage's `transparent` (the game always passes 1) and
+// DrawTextAt's `edgeColor` (the default font has no outline).
 #pragma once
 
 #include <array>
@@ -41,9 +47,8 @@ using WindowHandle = PlatformWindow*;
 
 // ---- Start-up and shut-down ----------------------------------------------
 
-// Settings recorded before StartPlatform and applied when it runs.
-// The game always runs in a window: `windowed` is ignored and there is no
-// full screen.
+// Settings recorded before StartPlatform and applied when it runs. There is
+// no full screen.
 int ChangeWindowMode(int windowed);
 // Up to 255 bytes of UTF-8 are kept; the rest is cut.
 int SetWindowCaption(const char* caption);
@@ -63,14 +68,13 @@ WindowHandle MainWindow();
 // ---- Pictures --------------------------------------------------------------
 
 // Only BMP and PNG files are read, told apart by their content, not their
-// name. `kind` is ignored: there is one kind of image. -1 when the file is
-// missing, is not a regular file, or holds no readable picture.
+// name. -1 when the file is missing, is not a regular file, or holds no
+// readable picture.
 ImageHandle LoadImageFile(const char* path, int kind);
 // Cuts count tiles of tileWidth x tileHeight, row by row, into
 // firstSlot[0..count-1]. A tile that runs past the right or bottom edge is
 // cut short; one that would begin on or past an edge fails the whole call.
-// On failure every slot is set to NO_IMAGE and -1 is returned. `kind` is
-// ignored.
+// On failure every slot is set to NO_IMAGE and -1 is returned.
 int LoadImageTiles(const char* path, int count, int across, int down, int tileWidth, int tileHeight,
                    ImageHandle* firstSlot, int kind);
 
@@ -97,16 +101,14 @@ ColorValue MakeColor(int r, int g, int b);
 int SetDrawTint(int r, int g, int b);
 // The whole picture unscaled, top-left corner at (x, y), cut off at the
 // screen's edges. A picture with an alpha channel is blended by it; in one
-// without, black (0, 0, 0) is left undrawn. `transparent` is ignored (the
-// game always passes 1).
+// without, black (0, 0, 0) is left undrawn.
 int DrawImage(int x, int y, ImageHandle image, int transparent);
 // Fills the columns from the smaller x up to, not including, the larger, and
 // likewise the rows; either corner may come first. `filled` must be non-zero:
 // outlines are not offered, and 0 draws nothing and gives -1.
 int DrawRect(int x1, int y1, int x2, int y2, ColorValue color, int filled);
 // Text in the default font: 16 pixels high, fixed cells (8 pixels for ASCII,
-// 16 for Japanese), not anti-aliased, top-left corner at (x, y). `edgeColor`
-// is ignored: the default font has no outline.
+// 16 for Japanese), not anti-aliased, top-left corner at (x, y).
 int DrawTextAt(int x, int y, const char* text, ColorValue color, ColorValue edgeColor);
 int DrawTextFormat(int x, int y, ColorValue color, const char* format, ...)
     __attribute__((format(printf, 4, 5)));

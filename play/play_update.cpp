@@ -133,6 +133,9 @@ void MoveEnemies(int now) {
 
 }  // namespace
 
+// The design's movement takes both axes, and so does this; play moves the
+// marker along the top edge only (dy is always 0), and the tests move it
+// along y too.
 void MovePlayer(double dx, double dy) {
     Player& p = *play.player;
     p.x += dx;

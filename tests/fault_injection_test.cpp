@@ -16,7 +16,7 @@ struct Site {
     std::function<KeySnapshot(int frame)> keys;
 };
 
-KeySnapshot PressZToStart(int frame) { return frame == 1 ? Held({KEY_Z}) : Held({}); }
+KeySnapshot PressZToStart(int frame) { return frame == 1 ? Holding({KEY_Z}) : Holding({}); }
 
 TEST_F(FaultInjectionTest, EveryCreationSiteEndsInTheErrorBox) {
     const Site sites[] = {
@@ -25,7 +25,7 @@ TEST_F(FaultInjectionTest, EveryCreationSiteEndsInTheErrorBox) {
         {"the castle", [](int frame) { return frame == 2 && (FailGameAllocationAfter(1), true); },
          PressZToStart},
         {"a weight", [](int frame) { return frame == 10 && (FailGameAllocationAfter(0), true); },
-         [](int frame) { return frame == 1 || frame == 10 ? Held({KEY_Z}) : Held({}); }},
+         [](int frame) { return frame == 1 || frame == 10 ? Holding({KEY_Z}) : Holding({}); }},
         {"an enemy",
          [](int) {
              const bool spawning = play.playActive && MsBetween(play.playStart, scripted.now) >= 5000;
@@ -34,7 +34,7 @@ TEST_F(FaultInjectionTest, EveryCreationSiteEndsInTheErrorBox) {
          PressZToStart},
         {"a weight's entry in its list",
          [](int frame) { return frame == 10 && (FailListEntryAfter(0), true); },
-         [](int frame) { return frame == 1 || frame == 10 ? Held({KEY_Z}) : Held({}); }},
+         [](int frame) { return frame == 1 || frame == 10 ? Holding({KEY_Z}) : Holding({}); }},
         {"an enemy's entry in its list",
          [](int) {
              const bool spawning = play.playActive && MsBetween(play.playStart, scripted.now) >= 5000;

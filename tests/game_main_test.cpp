@@ -99,8 +99,8 @@ TEST_F(GameMainTest, EachFrameClearsRunsTheSceneThenPacesAndPresents) {
 // in the next frame and end normally.
 TEST_F(GameMainTest, ASceneErrorShowsTheBoxInTheNextFrameAndEndsWithZero) {
     scripted.onFrame = [](int frame) {
-        if (frame == 1) scripted.keys = Held({KEY_Z});  // leaves the title
-        if (frame == 2) FailGameAllocationAfter(0);     // the player cannot be made
+        if (frame == 1) scripted.keys = Holding({KEY_Z});  // leaves the title
+        if (frame == 2) FailGameAllocationAfter(0);        // the player cannot be made
         return frame >= 10 ? -1 : 0;
     };
     EXPECT_EQ(GameMain(), 0);
@@ -120,7 +120,7 @@ TEST_F(GameMainTest, ASceneErrorShowsTheBoxInTheNextFrameAndEndsWithZero) {
 
 TEST_F(GameMainTest, ClosingBeforeTheErrorFrameShowsNoBox) {
     scripted.onFrame = [](int frame) {
-        if (frame == 1) scripted.keys = Held({KEY_Z});
+        if (frame == 1) scripted.keys = Holding({KEY_Z});
         if (frame == 2) FailGameAllocationAfter(0);
         return frame >= 3 ? -1 : 0;
     };
@@ -133,7 +133,7 @@ TEST_F(GameMainTest, ClosingBeforeTheErrorFrameShowsNoBox) {
 // initialisation) and drawn as it was made there.
 TEST_F(GameMainTest, TheBarsAreDrawnInTheBlueMadeBeforeStartUp) {
     scripted.onFrame = [](int frame) {
-        if (frame == 1) scripted.keys = Held({KEY_Z});
+        if (frame == 1) scripted.keys = Holding({KEY_Z});
         return frame >= 3 ? -1 : 0;
     };
     EXPECT_EQ(GameMain(), 0);

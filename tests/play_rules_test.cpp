@@ -20,7 +20,7 @@ protected:
 
     // One update at the given ms of play, with these keys; keeps prevKeys as
     // the scene would.
-    int Update(int msOfPlay, const KeySnapshot& keys = Held({})) {
+    int Update(int msOfPlay, const KeySnapshot& keys = Holding({})) {
         scripted.now = ClockAfter(START, msOfPlay);
         const int result = UpdatePlayFrame(keys, images);
         if (result == 0) play.prevKeys = keys;
@@ -45,18 +45,18 @@ TEST_F(PlayRulesTest, MarkerMovesAndIsClampedLeftFirst) {
         KeySnapshot keys;
         double to;
     } cases[] = {
-        {0.0, Held({KEY_LEFT, KEY_RIGHT}), 1.0},  // left clamps before right adds
-        {1.0, Held({KEY_LEFT, KEY_RIGHT}), 1.0},
-        {0.0, Held({KEY_LEFT, KEY_RIGHT, KEY_X}), 3.0},
-        {1.0, Held({KEY_LEFT, KEY_RIGHT, KEY_X}), 3.0},
-        {2.0, Held({KEY_LEFT, KEY_RIGHT, KEY_X}), 3.0},
-        {540.0, Held({KEY_LEFT, KEY_RIGHT}), 540.0},
-        {539.0, Held({KEY_LEFT, KEY_RIGHT, KEY_X}), 539.0},
-        {200.0, Held({KEY_X}), 200.0},
-        {0.0, Held({KEY_LEFT}), 0.0},
-        {539.0, Held({KEY_RIGHT, KEY_X}), 540.0},
-        {540.0, Held({KEY_LEFT, KEY_X}), 537.0},
-        {100.0, Held({KEY_RIGHT}), 101.0},
+        {0.0, Holding({KEY_LEFT, KEY_RIGHT}), 1.0},  // left clamps before right adds
+        {1.0, Holding({KEY_LEFT, KEY_RIGHT}), 1.0},
+        {0.0, Holding({KEY_LEFT, KEY_RIGHT, KEY_X}), 3.0},
+        {1.0, Holding({KEY_LEFT, KEY_RIGHT, KEY_X}), 3.0},
+        {2.0, Holding({KEY_LEFT, KEY_RIGHT, KEY_X}), 3.0},
+        {540.0, Holding({KEY_LEFT, KEY_RIGHT}), 540.0},
+        {539.0, Holding({KEY_LEFT, KEY_RIGHT, KEY_X}), 539.0},
+        {200.0, Holding({KEY_X}), 200.0},
+        {0.0, Holding({KEY_LEFT}), 0.0},
+        {539.0, Holding({KEY_RIGHT, KEY_X}), 540.0},
+        {540.0, Holding({KEY_LEFT, KEY_X}), 537.0},
+        {100.0, Holding({KEY_RIGHT}), 101.0},
     };
     for (const Case& c : cases) {
         play.player->x = c.from;
@@ -94,9 +94,9 @@ TEST_F(PlayRulesTest, GradeAndCostFollowTheRefilledGauge) {
     for (const Case& c : cases) {
         play.drops.clear();
         play.player->x = 200.0;
-        Update(100, Held({}));
+        Update(100, Holding({}));
         play.gauge = c.refilled == 100 ? 100 : c.refilled - 1;  // the refill keeps 100 at 100
-        Update(116, Held({KEY_Z}));
+        Update(116, Holding({KEY_Z}));
         EXPECT_EQ(play.gauge, c.left) << "refilled " << c.refilled;
         ASSERT_EQ(play.drops.size(), c.grade < 0 ? 0u : 1u) << "refilled " << c.refilled;
         if (c.grade < 0) continue;
@@ -110,16 +110,16 @@ TEST_F(PlayRulesTest, GradeAndCostFollowTheRefilledGauge) {
 
 TEST_F(PlayRulesTest, OnlyAFreshZDrops) {
     play.gauge = 100;
-    Update(100, Held({KEY_Z}));
-    Update(116, Held({KEY_Z}));
-    Update(132, Held({KEY_Z}));
+    Update(100, Holding({KEY_Z}));
+    Update(116, Holding({KEY_Z}));
+    Update(132, Holding({KEY_Z}));
     EXPECT_EQ(play.drops.size(), 1u) << "holding Z drops one weight";
 
     // A press spent on an empty gauge stays spent while Z is held.
     play.gauge = 10;
     play.drops.clear();
-    Update(148, Held({}));
-    for (int frame = 0; frame < 20; ++frame) Update(164 + 16 * frame, Held({KEY_Z}));
+    Update(148, Holding({}));
+    for (int frame = 0; frame < 20; ++frame) Update(164 + 16 * frame, Holding({KEY_Z}));
     EXPECT_GE(play.gauge, 20);
     EXPECT_TRUE(play.drops.empty());
 }
@@ -293,7 +293,7 @@ TEST_F(PlayRulesTest, UndamagedEnemiesReachTheCastleOnTime) {
 }
 
 TEST_F(PlayRulesTest, AWeightThatHitsNothingFallsTo404) {
-    Update(100, Held({KEY_Z}));
+    Update(100, Holding({KEY_Z}));
     int frames = 1;
     while (!play.drops.empty() && frames < 200) {
         EXPECT_LE(play.drops.front()->y, 400.0);
@@ -312,13 +312,13 @@ TEST_F(PlayRulesTest, TheTimetableAndRecordSurviveTheClockWrap) {
     const int begin = play.playStart;
     for (int ms = 16; ms <= 5008; ms += 16) {
         scripted.now = ClockAfter(begin, ms);
-        UpdatePlayFrame(Held({}), images);
+        UpdatePlayFrame(Holding({}), images);
     }
     ASSERT_EQ(play.enemies.size(), 1u) << "the first enemy in the fifth second";
     play.castle->hp = 1;
     play.enemies.front()->x = 539.0;
     scripted.now = ClockAfter(begin, 6000);
-    UpdatePlayFrame(Held({}), images);
+    UpdatePlayFrame(Holding({}), images);
     EXPECT_TRUE(play.gameOver);
     EXPECT_EQ(play.recordMs, 6000);
 }
@@ -335,7 +335,7 @@ TEST_F(PlayRulesTest, AnActorThatCannotBeMadeStopsTheUpdate) {
         // A weight: the gauge keeps its cost.
         play.gauge = 99;
         way.failAfter(0);
-        EXPECT_EQ(Update(100, Held({KEY_Z})), -1) << way.what;
+        EXPECT_EQ(Update(100, Holding({KEY_Z})), -1) << way.what;
         EXPECT_EQ(play.gauge, 100) << way.what;
         EXPECT_TRUE(play.drops.empty()) << way.what;
 

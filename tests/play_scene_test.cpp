@@ -8,7 +8,7 @@ namespace {
 
 class PlaySceneTest : public GameTest {
 protected:
-    SceneCode Frame(int now, const KeySnapshot& keys = Held({})) {
+    SceneCode Frame(int now, const KeySnapshot& keys = Holding({})) {
         scripted.now = now;
         scripted.keys = keys;
         return RunPlayScene(images);
@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(PlaySceneTest, TheFirstFrameSetsUpAndPlaysLive) {
-    EXPECT_EQ(Frame(7000, Held({KEY_Z, KEY_RIGHT})), SCENE_PLAY);
+    EXPECT_EQ(Frame(7000, Holding({KEY_Z, KEY_RIGHT})), SCENE_PLAY);
     EXPECT_TRUE(play.playActive);
     EXPECT_FALSE(play.gameOver);
     EXPECT_EQ(play.playStart, 7000);
@@ -43,7 +43,7 @@ TEST_F(PlaySceneTest, TheFirstFrameSetsUpAndPlaysLive) {
     EXPECT_EQ(play.player->x, 1.0) << "the arrows work from the first frame";
     EXPECT_EQ(play.gauge, 100);
     EXPECT_TRUE(play.drops.empty()) << "a Z held from the title drops nothing";
-    EXPECT_EQ(play.prevKeys, Held({KEY_Z, KEY_RIGHT}));
+    EXPECT_EQ(play.prevKeys, Holding({KEY_Z, KEY_RIGHT}));
     EXPECT_EQ(CallsOf(Op::DrawRect).size(), 2u) << "drawn as a live frame";
 }
 
@@ -61,8 +61,8 @@ TEST_F(PlaySceneTest, ResultFramesChangeNothingAndWaitForAFreshZ) {
     const int gauge = play.gauge, hp = play.castle->hp;
 
     // Z held through the fall, then arrows and X: nothing moves, nothing leaves.
-    Frame(62016, Held({KEY_Z, KEY_LEFT, KEY_X}));
-    Frame(65000, Held({KEY_Z, KEY_RIGHT}));
+    Frame(62016, Holding({KEY_Z, KEY_LEFT, KEY_X}));
+    Frame(65000, Holding({KEY_Z, KEY_RIGHT}));
     EXPECT_TRUE(play.playActive);
     EXPECT_EQ(play.drops.front()->y, weightY);
     EXPECT_EQ(play.enemies.front()->x, enemyX);
@@ -72,14 +72,14 @@ TEST_F(PlaySceneTest, ResultFramesChangeNothingAndWaitForAFreshZ) {
 
     Frame(65016);
     scripted.calls.clear();
-    EXPECT_EQ(Frame(65032, Held({KEY_Z})), SCENE_TITLE);
+    EXPECT_EQ(Frame(65032, Holding({KEY_Z})), SCENE_TITLE);
     EXPECT_FALSE(play.playActive);
     EXPECT_TRUE(play.drops.empty());
     EXPECT_TRUE(play.enemies.empty());
     EXPECT_FALSE(play.player);
     EXPECT_FALSE(play.castle);
     EXPECT_EQ(CallsOf(Op::DrawTextFormat).size(), 1u) << "the leaving frame still shows the result";
-    EXPECT_EQ(play.prevKeys, Held({})) << "and keeps the last prevKeys";
+    EXPECT_EQ(play.prevKeys, Holding({})) << "and keeps the last prevKeys";
 }
 
 TEST_F(PlaySceneTest, TheResultScreenStaysAtLeastOneSecondAfterTheFall) {
@@ -101,7 +101,7 @@ TEST_F(PlaySceneTest, TheResultScreenStaysAtLeastOneSecondAfterTheFall) {
         ResetGameState();
         PlayUntilTheCastleFalls(c.start, c.fallAt);
         Frame(c.fallAt + 16);
-        EXPECT_EQ(Frame(c.pressAt, Held({KEY_Z})) == SCENE_TITLE, c.leaves)
+        EXPECT_EQ(Frame(c.pressAt, Holding({KEY_Z})) == SCENE_TITLE, c.leaves)
             << "fell at " << c.fallAt << ", Z at " << c.pressAt;
     }
 }
@@ -111,7 +111,7 @@ TEST_F(PlaySceneTest, TheNextGameStartsAfresh) {
     play.gauge = 7;
     play.player->x = 300.0;
     Frame(63100);
-    ASSERT_EQ(Frame(63116, Held({KEY_Z})), SCENE_TITLE);
+    ASSERT_EQ(Frame(63116, Holding({KEY_Z})), SCENE_TITLE);
 
     EXPECT_EQ(Frame(90000), SCENE_PLAY);
     EXPECT_EQ(play.playStart, 90000);
@@ -126,22 +126,22 @@ TEST_F(PlaySceneTest, TheNextGameStartsAfresh) {
 }
 
 TEST_F(PlaySceneTest, AZHeldAcrossEverySceneChangeCountsNowhere) {
-    scripted.keys = Held({});
+    scripted.keys = Holding({});
     RunTitleScene(images);
-    scripted.keys = Held({KEY_Z});
+    scripted.keys = Holding({KEY_Z});
     ASSERT_EQ(RunTitleScene(images), SCENE_PLAY);
 
     // Still held into the game and through the frame the castle falls.
-    for (int f = 0; f < 5; ++f) Frame(1000 + 16 * f, Held({KEY_Z}));
+    for (int f = 0; f < 5; ++f) Frame(1000 + 16 * f, Holding({KEY_Z}));
     EXPECT_TRUE(play.drops.empty());
     play.castle->hp = 1;
     play.enemies.push_back(std::make_unique<Actor>(Actor{{539.0, 336.0, 8}, 2.5, 0.0, 3}));
-    Frame(2000, Held({KEY_Z}));
+    Frame(2000, Holding({KEY_Z}));
     ASSERT_TRUE(play.gameOver);
-    EXPECT_EQ(Frame(5000, Held({KEY_Z})), SCENE_PLAY) << "the first result frame";
+    EXPECT_EQ(Frame(5000, Holding({KEY_Z})), SCENE_PLAY) << "the first result frame";
 
     Frame(5016);
-    ASSERT_EQ(Frame(5032, Held({KEY_Z})), SCENE_TITLE);
+    ASSERT_EQ(Frame(5032, Holding({KEY_Z})), SCENE_TITLE);
     // And back on the title, still held.
     for (int f = 0; f < 3; ++f) EXPECT_EQ(RunTitleScene(images), SCENE_TITLE);
 }
@@ -154,9 +154,9 @@ TEST_F(PlaySceneTest, ObjectsThatCannotBeMadeFailTheFrame) {
     for (const Case& c : cases) {
         ResetGameState();
         FailGameAllocationAfter(c.allocationsBefore);
-        EXPECT_EQ(Frame(1000, Held({KEY_Z})), -1) << c.what;
+        EXPECT_EQ(Frame(1000, Holding({KEY_Z})), -1) << c.what;
         EXPECT_FALSE(play.playActive) << c.what;
-        EXPECT_EQ(play.prevKeys, Held({})) << c.what << ": prevKeys not yet filled";
+        EXPECT_EQ(play.prevKeys, Holding({})) << c.what << ": prevKeys not yet filled";
         EXPECT_TRUE(CallsOf(Op::SnapshotKeys).empty()) << c.what;
     }
 
@@ -166,9 +166,9 @@ TEST_F(PlaySceneTest, ObjectsThatCannotBeMadeFailTheFrame) {
     Frame(1016);
     scripted.calls.clear();
     FailGameAllocationAfter(0);
-    EXPECT_EQ(Frame(1032, Held({KEY_Z})), -1);
+    EXPECT_EQ(Frame(1032, Holding({KEY_Z})), -1);
     EXPECT_TRUE(CallsOf(Op::DrawImage).empty());
-    EXPECT_EQ(play.prevKeys, Held({}));
+    EXPECT_EQ(play.prevKeys, Holding({}));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ using TitleSceneTest = GameTest;
 // left the title, or -1.
 int FrameThatStarts(const std::vector<int>& zHeld) {
     for (size_t frame = 0; frame < zHeld.size(); ++frame) {
-        scripted.keys = zHeld[frame] ? Held({KEY_Z}) : Held({});
+        scripted.keys = zHeld[frame] ? Holding({KEY_Z}) : Holding({});
         if (RunTitleScene(NumberedImages()) == SCENE_PLAY) return static_cast<int>(frame);
     }
     return -1;
@@ -36,9 +36,9 @@ TEST_F(TitleSceneTest, EveryKeyButZIsIgnored) {
     KeySnapshot allButZ;
     allButZ.fill(1);
     allButZ[KEY_Z] = 0;
-    scripted.keys = Held({});
+    scripted.keys = Holding({});
     RunTitleScene(NumberedImages());
-    for (const KeySnapshot& keys : {allButZ, Held({}), allButZ}) {
+    for (const KeySnapshot& keys : {allButZ, Holding({}), allButZ}) {
         scripted.keys = keys;
         EXPECT_EQ(RunTitleScene(NumberedImages()), SCENE_TITLE);
     }

@@ -25,23 +25,23 @@ TEST_F(WholeGameTest, FromTheTitleThroughTheResultAndBack) {
         KeySnapshot keys{};
         switch (stage) {
             case Stage::Title:
-                if (stageFrame == 3) keys = Held({KEY_Z});
+                if (stageFrame == 3) keys = Holding({KEY_Z});
                 if (play.playActive) stage = Stage::Playing, stageFrame = 0;
                 break;
             case Stage::Playing:
                 // Move about and drop a weight now and then, but not enough to
                 // hold the castle.
-                keys = Held({KEY_RIGHT});
-                if (stageFrame % 200 == 100) keys = Held({KEY_Z, KEY_X, KEY_RIGHT});
+                keys = Holding({KEY_RIGHT});
+                if (stageFrame % 200 == 100) keys = Holding({KEY_Z, KEY_X, KEY_RIGHT});
                 if (play.gameOver) stage = Stage::Result, stageFrame = 0;
                 break;
             case Stage::Result:
                 ++resultFrames;
-                if (stageFrame == 80) keys = Held({KEY_Z});
+                if (stageFrame == 80) keys = Holding({KEY_Z});
                 if (!play.playActive) stage = Stage::BackOnTitle, stageFrame = 0;
                 break;
             case Stage::BackOnTitle:
-                if (stageFrame == 5) keys = Held({KEY_Z});
+                if (stageFrame == 5) keys = Holding({KEY_Z});
                 if (play.playActive) {
                     stage = Stage::SecondGame, stageFrame = 0;
                     secondGameStart = play.playStart;

@@ -29,7 +29,7 @@ void ApplyPendingClear() {
 
 void EndDrawing() {
     // Before a back buffer is selected, drawing shows at once.
-    if (!sdl.backBufferSelected && sdl.windowSurface != nullptr) ShowFrame();
+    if (!sdl.backBufferSelected && sdl.canvas != nullptr) ShowFrame();
 }
 
 void ShowFrame() {
@@ -65,7 +65,7 @@ int PresentFrame() {
     ApplyPendingClear();
     ShowFrame();
     // A GPU renderer waits for the refresh in its present (vertical sync).
-    if (sdl.windowSurface != nullptr) WaitForRefreshAfterPresent();
+    if (sdl.canvas != nullptr) WaitForRefreshAfterPresent();
     sdl.session.backBufferShown = true;
     return 0;
 }
@@ -103,7 +103,7 @@ int DrawImage(int x, int y, ImageHandle image, int) {
         if (modulated) SDL_SetSurfaceColorMod(drawn.surface, r, g, b);
         // What the renderer has queued lands first.
         SDL_RenderFlush(sdl.renderer);
-        SDL_BlitSurface(drawn.surface, &source, sdl.windowSurface, &target);
+        SDL_BlitSurface(drawn.surface, &source, sdl.canvas, &target);
         if (modulated) SDL_SetSurfaceColorMod(drawn.surface, 255, 255, 255);
     } else {
         if (modulated) SDL_SetTextureColorMod(drawn.texture, r, g, b);

@@ -9,7 +9,7 @@ constexpr Uint32 INACTIVE_POLL_MS = 25;
 void ShowBackBufferAgain() {
     // The window surface still holds the last frame shown; a GPU back buffer
     // does not keep it, and the compositor or the next frame repaints there.
-    if (sdl.windowSurface != nullptr && sdl.session.backBufferShown) {
+    if (sdl.canvas != nullptr && sdl.session.backBufferShown) {
         ForgetShownScreen();
         ShowFrame();
     }

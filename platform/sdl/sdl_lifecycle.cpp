@@ -43,7 +43,7 @@ void ShutDownSdl() {
         SDL_Quit();
     }
     sdl.window = nullptr;
-    sdl.windowSurface = nullptr;
+    sdl.canvas = nullptr;
     ReleaseSingleCopyLock();
 }
 

@@ -108,7 +108,7 @@ SDL_Surface* SurfaceFromPicture(const DecodedPicture& picture, bool& opaque) {
         if (argb != nullptr) SDL_SetSurfaceRLE(argb, 1);
         return argb;
     }
-    SDL_Surface* screenFormat = SDL_ConvertSurface(argb, sdl.windowSurface->format, 0);
+    SDL_Surface* screenFormat = SDL_ConvertSurface(argb, sdl.canvas->format, 0);
     SDL_FreeSurface(argb);
     return screenFormat;
 }
@@ -117,7 +117,7 @@ SDL_Surface* SurfaceFromPicture(const DecodedPicture& picture, bool& opaque) {
 
 SdlPicture DrawableFromPicture(const DecodedPicture& picture) {
     SdlPicture made{nullptr, nullptr, true, !picture.hasAlpha};
-    if (sdl.windowSurface != nullptr) {
+    if (sdl.canvas != nullptr) {
         made.surface = SurfaceFromPicture(picture, made.opaque);
     } else {
         made.texture = IsPlainRgb(picture) ? TextureFromPlainRgb(picture.pixels, made.opaque)

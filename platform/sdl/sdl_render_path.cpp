@@ -58,15 +58,14 @@ bool UseSoftwarePath() {
     if (!ShownAsDrawn()) return UseScaledScreen();
     sdl.renderer = SDL_CreateRenderer(sdl.window, RenderDriverIndex("software"), SDL_RENDERER_SOFTWARE);
     if (sdl.renderer == nullptr) return false;
-    sdl.windowSurface = SDL_GetWindowSurface(sdl.window);
+    sdl.canvas = SDL_GetWindowSurface(sdl.window);
     // Ten bits a channel (an X server 30 bits deep) is a surface SDL 3
     // (under sdl2-compat) takes for HDR, and blits every picture into it
     // through a tone map, pale and slow: a renderer of its own draws there.
-    if (sdl.windowSurface != nullptr &&
-        SDL_PIXELLAYOUT(sdl.windowSurface->format->format) != SDL_PACKEDLAYOUT_2101010) {
+    if (sdl.canvas != nullptr && SDL_PIXELLAYOUT(sdl.canvas->format->format) != SDL_PACKEDLAYOUT_2101010) {
         return true;
     }
-    sdl.windowSurface = nullptr;
+    sdl.canvas = nullptr;
     SDL_DestroyRenderer(sdl.renderer);
     sdl.renderer = nullptr;
     return false;
@@ -90,14 +89,14 @@ bool RemakePath() {
     // The text's textures belong to the renderer as it stands; they are made
     // again as the next frame asks for them.
     ForgetRenderedTexts();
-    const bool textures = sdl.windowSurface == nullptr && sdl.renderer != nullptr;
+    const bool textures = sdl.canvas == nullptr && sdl.renderer != nullptr;
     if (!textures && sdl.renderer != nullptr) {
         SDL_DestroyRenderer(sdl.renderer);
         sdl.renderer = nullptr;
     }
     ReleaseScaledScreen();
     if (textures) return UseTextureRenderer();
-    sdl.windowSurface = nullptr;
+    sdl.canvas = nullptr;
     return UseSoftwarePath() || UseTextureRenderer();
 }
 
@@ -120,7 +119,7 @@ ScreenScale ScaleForWindow() {
 }
 
 bool CreateFrameRenderer() {
-    sdl.windowSurface = nullptr;
+    sdl.canvas = nullptr;
     sdl.renderer = nullptr;
     // SDL's own switch, for tests that check the pixels on each path.
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);

@@ -166,7 +166,7 @@ bool UseScaledScreen() {
         ReleaseScaledScreen();
         return false;
     }
-    sdl.windowSurface = sdl.scaledScreen;
+    sdl.canvas = sdl.scaledScreen;
     return true;
 }
 

@@ -43,7 +43,7 @@ struct TintedCopy {
 
 // A device pixel of a picture enlarged in whole blocks and reduced smoothly,
 // along one axis: made of game pixel `from`, and `next` by `weight` / 256
-// (0 where it shows `near` exactly).
+// (0 where it shows `from` exactly).
 struct ScaleTap {
     int from;
     int next;
@@ -98,11 +98,12 @@ struct SdlPlatform {
     // StartPlatform in one assignment.
     SdlSession session;
 
-    // The software path's window surface, into which the renderer draws and
-    // pictures are blitted; nullptr on a GPU renderer. It keeps the last
-    // frame shown; a GPU back buffer does not. Where the screen is shown
-    // scaled, it is the game's own screen (scaledScreen).
-    SDL_Surface* windowSurface = nullptr;
+    // What the software path draws on: the surface the renderer draws into
+    // and pictures are blitted to, the window's own where the screen is shown
+    // as drawn, the game's own screen (scaledScreen) where it is shown
+    // scaled; nullptr on a texture renderer. It keeps the last frame shown;
+    // a GPU back buffer does not.
+    SDL_Surface* canvas = nullptr;
     // How the game's 640 x 480 screen is shown (platform/screen_scale.h): as
     // drawn, or enlarged in whole blocks, and then perhaps reduced smoothly
     // to the window's size; whether the compositor gave the window pixels

@@ -70,9 +70,10 @@ bool ManagerSupports(Display* display, const char* what) {
     return found;
 }
 
-// left + right, top + bottom of the frame the window manager will put round
-// the window; none where there is no window manager that says.
-void Frame(Display* display, Window window, int& across, int& down) {
+// left + right, top + bottom of the border the window manager will put
+// round the window (its frame, in X's words); none where there is no window
+// manager that says.
+void BorderAround(Display* display, Window window, int& across, int& down) {
     across = down = 0;
     long extents[4] = {0, 0, 0, 0};
     if (!FrameExtents(display, window, extents)) {
@@ -108,7 +109,7 @@ DesktopScale AskDesktopScale(SDL_Window* window) {
     SDL_Rect area{};
     if (display >= 0 && SDL_GetDisplayUsableBounds(display, &area) == 0) {
         int across = 0, down = 0;
-        Frame(info.info.x11.display, info.info.x11.window, across, down);
+        BorderAround(info.info.x11.display, info.info.x11.window, across, down);
         desktop.roomWidth = area.w - across;
         desktop.roomHeight = area.h - down;
     }

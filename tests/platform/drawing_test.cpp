@@ -15,7 +15,7 @@ TEST_F(DrawingTest, DrawsOnThePathAskedFor) {
     RecordProperty("renderer", info.name);
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     EXPECT_STREQ(info.name, asked != nullptr ? asked : "software");
-    EXPECT_EQ(sdl.windowSurface != nullptr, std::string(info.name) == "software");
+    EXPECT_EQ(sdl.canvas != nullptr, std::string(info.name) == "software");
 }
 
 TEST_F(DrawingTest, RectanglesAreHalfOpenFromEitherCorner) {

@@ -99,7 +99,7 @@ TEST(ScaledScreenTest, APresentShowsEveryRowThatChangedHoweverManyBandsApart) {
     ASSERT_EQ(sdl.scaledScreen, nullptr);
     SDL_Window* const keptWindow = sdl.window;
     SDL_Renderer* const keptRenderer = sdl.renderer;
-    SDL_Surface* const keptSurface = sdl.windowSurface;
+    SDL_Surface* const keptSurface = sdl.canvas;
     const ScreenScale keptScale = sdl.scale;
     for (const ScreenScale scale : {WholeBlocks(2), ChooseScreenScale(1.5, 960, 720)}) {
         SDL_Window* window = SDL_CreateWindow("", 0, 0, scale.width, scale.height, SDL_WINDOW_HIDDEN);
@@ -130,7 +130,7 @@ TEST(ScaledScreenTest, APresentShowsEveryRowThatChangedHoweverManyBandsApart) {
     }
     sdl.window = keptWindow;
     sdl.renderer = keptRenderer;
-    sdl.windowSurface = keptSurface;
+    sdl.canvas = keptSurface;
     sdl.scale = keptScale;
 }
 
@@ -165,7 +165,7 @@ TEST(ScaledScreenTest, AScreenThatCannotBeMadeWholeIsLetGo) {
     ASSERT_EQ(sdl.scaledScreen, nullptr);
     SDL_Window* const keptWindow = sdl.window;
     SDL_Renderer* const keptRenderer = sdl.renderer;
-    SDL_Surface* const keptSurface = sdl.windowSurface;
+    SDL_Surface* const keptSurface = sdl.canvas;
     const ScreenScale keptScale = sdl.scale;
     for (const ScreenScale scale : {WholeBlocks(2), ChooseScreenScale(1.5, 960, 720)}) {
         SDL_Window* window = SDL_CreateWindow("", 0, 0, scale.width, scale.height, SDL_WINDOW_HIDDEN);
@@ -182,13 +182,13 @@ TEST(ScaledScreenTest, AScreenThatCannotBeMadeWholeIsLetGo) {
         // Each allocation refused in turn, until one is made with none refused.
         for (int n = 0; n < 1000 && !madeWhole; ++n) {
             sdl.renderer = nullptr;
-            sdl.windowSurface = nullptr;
+            sdl.canvas = nullptr;
             FailOneAllocation(n);
             const bool made = UseScaledScreen();
             const bool reached = allocations > n;
             failing = -1;
             if (made) {
-                EXPECT_EQ(sdl.windowSurface, sdl.scaledScreen);
+                EXPECT_EQ(sdl.canvas, sdl.scaledScreen);
                 EXPECT_NE(sdl.renderer, nullptr);
                 EXPECT_NE(sdl.shownScreen, nullptr);
                 SDL_DestroyRenderer(sdl.renderer);
@@ -198,7 +198,7 @@ TEST(ScaledScreenTest, AScreenThatCannotBeMadeWholeIsLetGo) {
             }
             ++refused;
             EXPECT_EQ(sdl.renderer, nullptr) << "allocation " << n;
-            EXPECT_EQ(sdl.windowSurface, nullptr) << "allocation " << n;
+            EXPECT_EQ(sdl.canvas, nullptr) << "allocation " << n;
             EXPECT_EQ(sdl.scaledScreen, nullptr) << "allocation " << n;
             EXPECT_EQ(sdl.shownScreen, nullptr) << "allocation " << n;
             EXPECT_TRUE(sdl.tapsAcross.empty() && sdl.tapsDown.empty()) << "allocation " << n;
@@ -211,7 +211,7 @@ TEST(ScaledScreenTest, AScreenThatCannotBeMadeWholeIsLetGo) {
     }
     sdl.window = keptWindow;
     sdl.renderer = keptRenderer;
-    sdl.windowSurface = keptSurface;
+    sdl.canvas = keptSurface;
     sdl.scale = keptScale;
 }
 

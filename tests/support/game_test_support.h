@@ -24,7 +24,7 @@ protected:
 };
 
 // A snapshot with the given keys held.
-inline KeySnapshot Held(std::initializer_list<int> keys) {
+inline KeySnapshot Holding(std::initializer_list<int> keys) {
     KeySnapshot s{};
     for (int k : keys) s[k] = 1;
     return s;
