@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
     const bool software = asked == nullptr || SDL_strcasecmp(asked, "software") == 0;
     SDL_Renderer* renderer = software ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)
                                       : SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    // As the game does where the window has no surface of its own (Wayland).
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (window == nullptr || renderer == nullptr) return 1;
     SDL_Surface* picture = IMG_Load((folder + "/back.bmp").c_str());
     if (picture == nullptr) return 1;

@@ -15,8 +15,10 @@ added to the game.
   bench/perf_run.py [--seconds 12] [--pairs 2] [--paths software,opengl]
                     [--build build] [--launches 15] [--out FILE]
   bench/perf_run.py --scales [--seconds 12] [--pairs 2] [--build build]
-                    the title and play at each scale of the desktop (1, 1.5
-                    reduced, 2, 3) beside the floor
+                    the title and play at each scale of the desktop beside
+                    the floor: under X at 1, 1.5 reduced, 2 and 3, and in a
+                    Wayland session (KWin, tools/kwinsession.py, which needs
+                    Debian's Python with python3-dbus) at 1.5 and 2
 """
 
 import argparse
@@ -24,6 +26,7 @@ import datetime
 import os
 import platform
 import re
+import signal
 import statistics
 import sys
 import tempfile
@@ -79,6 +82,11 @@ class Run:
         self.probe_out = tempfile.mktemp(prefix="pelmora-probe-")
         env = dict(x.env, LD_PRELOAD=os.path.join(build, "bench", "libpresent_probe.so"),
                    PELMORA_PROBE_OUT=self.probe_out)
+        # In a Wayland session the game takes Wayland by itself; the floor,
+        # which asks nothing of the session, is told to.
+        self.wayland = not hasattr(x, "wait_for_window")
+        if self.wayland and kind == "floor":
+            env["SDL_VIDEODRIVER"] = "wayland"
         if path:
             env["SDL_RENDER_DRIVER"] = path
         if kind == "floor":
@@ -88,7 +96,13 @@ class Run:
         self.x = x
         self.started = time.monotonic_ns()
         self.process = processes.start(command, cwd=folder, env=env)
-        self.window = wait_window(x, self.name, self.process)
+        if self.wayland:
+            # A Wayland client's window is not to be found from outside: the
+            # time it takes to show, and more.
+            time.sleep(1.5)
+            self.window = None
+        else:
+            self.window = wait_window(x, self.name, self.process)
 
     def measure(self, seconds, during=None):
         """CPU over the window, as a share of one core; `during` runs meanwhile."""
@@ -101,7 +115,12 @@ class Run:
         self.cpu = 100.0 * (cpu1 - cpu0) / ((self.t1 - self.t0) / 1e9)
 
     def finish(self):
-        self.x.close(self.name)
+        if self.wayland:
+            # Ends the game as a close does; not Popen's terminate, which
+            # would reap a program that had ended, and its usage with it.
+            os.kill(self.process.pid, signal.SIGTERM)
+        else:
+            self.x.close(self.name)
         status, usage = wait_with_usage(self.process, 10)
         presents, shown = [], []
         with open(self.probe_out) as f:
@@ -223,12 +242,28 @@ SCALES = [("1 x (100 %)", 96, "1024x768", 0), ("1.5 x, reduced (150 %, the commo
           ("2 x (200 %)", 192, "2560x1600", 0), ("3 x (300 %)", 288, "2560x1600", 0)]
 
 
+# A Wayland session's scale: (what, KWin's scale). The compositor sizes the
+# window; the game draws through a renderer (a Wayland window has no
+# surface of its own), the floor too.
+WAYLAND_SCALES = [("Wayland (KWin), 1.5 x, reduced (150 %)", 1.5), ("Wayland (KWin), 2 x (200 %)", 2)]
+
+
 def scales_table(build, pairs, seconds):
     """The title and play at each scale of the desktop beside the floor (its
-    640 x 480 window as drawn) in the same session, on the software path."""
+    640 x 480 window as drawn) in the same session: under X on the software
+    path, in KWin on the path the game takes there."""
     lines = ["| scale | window | floor CPU, % | title CPU, % | play CPU, % | play against the floor | "
              "play frame interval median, ms | 99th percentile, ms | intervals above 33 ms |",
              "|---|---|---|---|---|---|---|---|---|"]
+
+    def row(what, size, results):
+        med = lambda kind, key: statistics.median(r[key] for r in results[kind])
+        lines.append("| %s | %d x %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %d |" % (
+            what, size[0], size[1], med("floor", "cpu"), med("title", "cpu"), med("play", "cpu"),
+            med("play", "cpu") / med("floor", "cpu"), med("play", "median"), med("play", "p99"),
+            max(r["over33"] for r in results["play"])))
+        print(lines[-1], flush=True)
+
     for what, dpi, screen, panel in SCALES:
         x = XSession(size=screen)
         try:
@@ -245,12 +280,19 @@ def scales_table(build, pairs, seconds):
             wait_with_usage(run.process, 10)
         finally:
             x.stop()
-        med = lambda kind, key: statistics.median(r[key] for r in results[kind])
-        lines.append("| %s | %d x %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %d |" % (
-            what, size["Width"], size["Height"], med("floor", "cpu"), med("title", "cpu"), med("play", "cpu"),
-            med("play", "cpu") / med("floor", "cpu"), med("play", "median"), med("play", "p99"),
-            max(r["over33"] for r in results["play"])))
-        print(lines[-1], flush=True)
+        row(what, (size["Width"], size["Height"]), results)
+    os.environ.setdefault("PELMORA_KWIN_KEYS", os.path.join(build, "tests", "kwin_fake_keys"))
+    from kwinsession import KWinSession
+    for what, scale in WAYLAND_SCALES:
+        session = KWinSession(scale)
+        try:
+            results = {kind: [] for kind in ("floor", "title", "play")}
+            for _ in range(pairs):
+                for kind in results:
+                    results[kind].append(measure(session, kind, build, None, TOP, seconds))
+        finally:
+            session.stop()
+        row(what, (round(640 * scale), round(480 * scale)), results)
     return "\n".join(lines)
 
 
