@@ -113,6 +113,8 @@ class KWinSession:
         width, height, stride = int(said["width"]), int(said["height"]), int(said["stride"])
         return Image.frombytes("RGBA", (width, height), b"".join(chunks), "raw", "BGRA", stride).convert("RGB")
 
+    hold = XSession.hold
+
     def key(self, name, down):
         """A key pressed or let go, once KWin has had it."""
         self.keys.stdin.write("%s %d\n" % ("down" if down else "up", KEY_CODES[name]))
@@ -122,25 +124,43 @@ class KWinSession:
             raise RuntimeError("the fake keys said %r: %s" % (answer, self.keys.stderr.read()))
 
     def windows(self):
-        """(caption, application id) of each window KWin manages, as its
-        scripting reads them (KWin 5's clientList, 6's windowList)."""
+        """(caption, application id) of each window KWin manages."""
+        return [tuple(fields) for fields in self._each_window(["caption", "desktopFileName"])]
+
+    def window_box(self, caption):
+        """Where the window of that caption lies in a screenshot: (x, y,
+        width, height) in device pixels; None while there is none."""
+        for fields in self._each_window(["caption"] + ["frameGeometry." + v for v in ("x", "y", "width", "height")]):
+            if fields[0] == caption:
+                return tuple(round(float(v) * self.scale) for v in fields[1:])
+        return None
+
+    def _each_window(self, fields):
+        """The fields (properties of KWin's window, as its scripting names
+        them; KWin 5's clientList, 6's windowList) of each window."""
         script = os.path.join(self.runtime, "windows.js")
         with open(script, "w") as f:
             f.write("var all = workspace.windowList ? workspace.windowList() : workspace.clientList();\n"
                     "for (var i = 0; i < all.length; ++i)\n"
-                    "  print('pelmora-window\\t' + all[i].caption + '\\t' + all[i].desktopFileName);\n")
+                    "  print('pelmora-window' + [%s].map(function (v) { return '\\t' + v; }).join(''));\n"
+                    "print('pelmora-windows-listed');\n" % ", ".join("all[i]." + field for field in fields))
         scripting = dbus.Interface(self.screens.get_object("org.kde.KWin", "/Scripting"), "org.kde.kwin.Scripting")
         name = "pelmora-windows-%d" % time.monotonic_ns()
         before = len(self.kwin_said_all())
         scripting.loadScript(script, name, signature="ss")
         scripting.start()
-        said = lambda: [line.split("pelmora-window\t", 1)[1] for line in self.kwin_said_all()[before:].splitlines()
-                        if "pelmora-window\t" in line]
+
+        def said():
+            lines = self.kwin_said_all()[before:].splitlines()
+            if not any("pelmora-windows-listed" in line for line in lines):
+                return None
+            return [[line.split("pelmora-window\t", 1)[1].split("\t")[:len(fields)]
+                     for line in lines if "pelmora-window\t" in line]]
         try:
-            lines = wait_for("KWin's script to list the windows", said, 10, every=0.05, seen=self.kwin_said)
+            # In a list of its own: no window is an answer too.
+            return wait_for("KWin's script to list the windows", said, 10, every=0.05, seen=self.kwin_said)[0]
         finally:
             scripting.unloadScript(name)
-        return [tuple(line.split("\t")[:2]) for line in lines]
 
     def kwin_said_all(self):
         with open(os.path.join(self.runtime, "kwin.log"), errors="replace") as f:

@@ -6,12 +6,16 @@ each desktop into docs/screens/scale-*.png, as a player's display shows it:
                                            the laptop has a taskbar)
   scale-wayland-100, -200, -300            weston's own screenshot of the
                                            window, title bar and all
+  scale-kwin-150-sdl2, -150-sdl2-compat,   KWin's screenshot of the window
+  -200-sdl2, -200-sdl2-compat              (it draws no frame), over the
+                                           system's SDL2 and over sdl2-compat
   scale-windows-100, -150, -150-laptop,    the Windows build under Wine
   -300                                     (LogPixels)
 
   tools/scale_screenshots.py [BUILD [WINDOWS_BUILD]]
       (default: build/ and build-windows/; Windows is left out where it is
-      not built)
+      not built, KWin where sdl2-compat is not: PELMORA_SDL2_COMPAT names
+      its libraries' folder, as for the tests; KWin needs Debian's Python)
 """
 
 import os
@@ -80,6 +84,31 @@ def wayland_screenshots(game):
             session.stop()
 
 
+def kwin_screenshots(game, compat):
+    os.environ.setdefault("PELMORA_KWIN_KEYS", os.path.join(os.path.dirname(game), "tests", "kwin_fake_keys"))
+    from kwinsession import KWinSession
+    from waiting import wait_for
+    for scale in (1.5, 2):
+        for library, folder in (("sdl2", None), ("sdl2-compat", compat)):
+            session = KWinSession(scale)
+            try:
+                env = dict(session.env, LD_LIBRARY_PATH=folder) if folder else session.env
+                player = processes.start([game], cwd=TOP, env=env)
+                size = (round(640 * scale), round(480 * scale))
+
+                def at_size():
+                    box = session.window_box("Pelmora")
+                    return box if box is not None and box[2:] == size else None
+                box = wait_for("the game's window at %d x %d" % size, at_size, 20, every=0.2,
+                               seen=lambda: session.window_box("Pelmora"))
+                settle()
+                session.screenshot().crop((box[0], box[1], box[0] + box[2], box[1] + box[3])).save(
+                    os.path.join(OUT, "scale-kwin-%d-%s.png" % (scale * 100, library)))
+                processes.end(player)
+            finally:
+                session.stop()
+
+
 def windows_screenshots(exe):
     prefix = tempfile.mkdtemp(prefix="pelmora-wine-")
     env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
@@ -114,6 +143,9 @@ def main():
     game = os.path.join(build, "pelmora")
     x_screenshots(game)
     wayland_screenshots(game)
+    compat = os.environ.get("PELMORA_SDL2_COMPAT")
+    if compat:
+        kwin_screenshots(game, compat)
     exe = os.path.join(windows, "pelmora", "pelmora.exe")
     if os.path.exists(exe):
         windows_screenshots(exe)
