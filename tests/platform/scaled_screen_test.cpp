@@ -92,20 +92,40 @@ TEST(ScaledScreenTest, ASeamPixelBetweenWholeBlocksLeansToTheNearerGamePixel) {
     SDL_FreeSurface(screen);
 }
 
+// The fixture's window and its path, put back when a test that made its own
+// is done with them.
+struct KeptPath {
+    SDL_Window* window = sdl.window;
+    SDL_Renderer* renderer = sdl.renderer;
+    SDL_Surface* canvas = sdl.canvas;
+    ScreenScale scale = sdl.scale;
+    ~KeptPath() {
+        sdl.window = window;
+        sdl.renderer = renderer;
+        sdl.canvas = canvas;
+        sdl.scale = scale;
+    }
+};
+
+// A hidden window of the size the scale gives, taken as the game's.
+SDL_Window* WindowAtScale(const ScreenScale& scale) {
+    SDL_Window* window = SDL_CreateWindow("", 0, 0, scale.width, scale.height, SDL_WINDOW_HIDDEN);
+    if (window != nullptr) {
+        sdl.window = window;
+        sdl.scale = scale;
+    }
+    return window;
+}
+
 // A present sends the rows that changed since the last, in bands; more bands
 // than it keeps apart are sent as one, from the last it kept through the last
 // row that changed.
 TEST(ScaledScreenTest, APresentShowsEveryRowThatChangedHoweverManyBandsApart) {
     ASSERT_EQ(sdl.scaledScreen, nullptr);
-    SDL_Window* const keptWindow = sdl.window;
-    SDL_Renderer* const keptRenderer = sdl.renderer;
-    SDL_Surface* const keptSurface = sdl.canvas;
-    const ScreenScale keptScale = sdl.scale;
+    const KeptPath kept;
     for (const ScreenScale scale : {WholeBlocks(2), ChooseScreenScale(1.5, 960, 720)}) {
-        SDL_Window* window = SDL_CreateWindow("", 0, 0, scale.width, scale.height, SDL_WINDOW_HIDDEN);
+        SDL_Window* window = WindowAtScale(scale);
         ASSERT_NE(window, nullptr) << SDL_GetError();
-        sdl.window = window;
-        sdl.scale = scale;
         sdl.renderer = nullptr;
         ASSERT_TRUE(UseScaledScreen()) << SDL_GetError();
         SDL_FillRect(sdl.scaledScreen, nullptr, 0x203040);
@@ -128,10 +148,6 @@ TEST(ScaledScreenTest, APresentShowsEveryRowThatChangedHoweverManyBandsApart) {
         ReleaseScaledScreen();
         SDL_DestroyWindow(window);
     }
-    sdl.window = keptWindow;
-    sdl.renderer = keptRenderer;
-    sdl.canvas = keptSurface;
-    sdl.scale = keptScale;
 }
 
 // SDL's allocations, with the one numbered `failing` (from 0, counted from
@@ -163,15 +179,10 @@ TEST(ScaledScreenTest, AScreenThatCannotBeMadeWholeIsLetGo) {
     // refused ends the program inside the library, before the game hears.
     if (OverSdl2Compat()) GTEST_SKIP() << "sdl2-compat does not survive a refused allocation";
     ASSERT_EQ(sdl.scaledScreen, nullptr);
-    SDL_Window* const keptWindow = sdl.window;
-    SDL_Renderer* const keptRenderer = sdl.renderer;
-    SDL_Surface* const keptSurface = sdl.canvas;
-    const ScreenScale keptScale = sdl.scale;
+    const KeptPath kept;
     for (const ScreenScale scale : {WholeBlocks(2), ChooseScreenScale(1.5, 960, 720)}) {
-        SDL_Window* window = SDL_CreateWindow("", 0, 0, scale.width, scale.height, SDL_WINDOW_HIDDEN);
+        SDL_Window* window = WindowAtScale(scale);
         ASSERT_NE(window, nullptr) << SDL_GetError();
-        sdl.window = window;
-        sdl.scale = scale;
         // The window's own surface is SDL's to make (it does not survive a
         // refusal there); what is refused is what the scaled screen makes.
         ASSERT_NE(SDL_GetWindowSurface(window), nullptr) << SDL_GetError();
@@ -209,10 +220,6 @@ TEST(ScaledScreenTest, AScreenThatCannotBeMadeWholeIsLetGo) {
                               << ": no allocation refused made it fail";
         SDL_DestroyWindow(window);
     }
-    sdl.window = keptWindow;
-    sdl.renderer = keptRenderer;
-    sdl.canvas = keptSurface;
-    sdl.scale = keptScale;
 }
 
 }  // namespace
