@@ -5,7 +5,11 @@
  * that read the keys (one a frame, and none while the game waits in the
  * background; a present may also show the last frame again) in the file
  * PELMORA_FRAME_COUNT names, as eight bytes, little-endian, rewritten each
- * frame. It touches nothing else; the game itself never writes a file. */
+ * frame. Where PELMORA_FRAME_GRAB names a file, it also keeps there the
+ * window's picture as the renderer holds it just before every tenth present
+ * (a binary PPM, written aside and renamed into place): what the tests see
+ * where the compositor can take no screenshot. It touches nothing else; the
+ * game itself never writes a file. */
 /* sdl2-compat's flags define it already. */
 #ifndef _GNU_SOURCE
 #define _GNU_SOURCE
@@ -38,9 +42,32 @@ static long long NowNs(void) {
     return t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
+// After a present the back buffer holds nothing defined, so the picture is
+// read before it.
+static void GrabFrame(SDL_Renderer* renderer) {
+    static int presentsSeen;
+    const char* path = getenv("PELMORA_FRAME_GRAB");
+    if (!path || ++presentsSeen % 10 != 0 || SDL_GetRenderTarget(renderer) != NULL) return;
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0 || width <= 0 || height <= 0) return;
+    unsigned char* pixels = (unsigned char*)malloc((size_t)width * height * 3);
+    char aside[4096];
+    if (pixels && SDL_RenderReadPixels(renderer, NULL, SDL_PIXELFORMAT_RGB24, pixels, width * 3) == 0 &&
+        snprintf(aside, sizeof aside, "%s.new", path) < (int)sizeof aside) {
+        FILE* f = fopen(aside, "wb");
+        if (f) {
+            fprintf(f, "P6\n%d %d\n255\n", width, height);
+            size_t written = fwrite(pixels, 1, (size_t)width * height * 3, f);
+            if (fclose(f) == 0 && written == (size_t)width * height * 3) rename(aside, path);
+        }
+    }
+    free(pixels);
+}
+
 void SDL_RenderPresent(SDL_Renderer* renderer) {
     static void (*real)(SDL_Renderer*);
     if (!real) real = (void (*)(SDL_Renderer*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
+    GrabFrame(renderer);
     real(renderer);
     if (presentCount < MAX_PRESENTS) presents[presentCount++] = NowNs();
 }

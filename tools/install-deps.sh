@@ -24,12 +24,13 @@ desktop="build-essential cmake ninja-build pkg-config dpkg-dev
 real_game_test="python3 xvfb xauth openbox xdotool wmctrl x11-utils x11-xserver-utils imagemagick strace
   desktop-file-utils appstream file lintian devscripts"
 # weston and libdecor's plugin: the game in a Wayland session of its own;
-# KWin (with D-Bus, Debian's Python's dbus and Pillow, and its fake-input
-# protocol for a client of ours): the same at fractional scales; the rest:
+# KWin (with Plasma's window frames, D-Bus, Debian's Python's dbus and
+# Pillow, and its fake-input protocol for a client of ours): the same at
+# fractional scales; the rest:
 # building sdl2-compat and SDL3 from Debian 13's sources.
 desktop_test="libgtest-dev libbenchmark-dev libstb-dev zlib1g-dev fontconfig fonts-dejavu-core clang clang-format
   libclang-rt-dev libgl1-mesa-dri libegl-mesa0 weston libdecor-0-plugin-1-cairo
-  kwin-wayland dbus python3-dbus python3-pil plasma-wayland-protocols libwayland-dev libwayland-bin
+  kwin-wayland kwin-style-breeze dbus python3-dbus python3-pil plasma-wayland-protocols libwayland-dev libwayland-bin
   libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxfixes-dev libxi-dev libxss-dev libxtst-dev libxkbcommon-dev
   wayland-protocols libdecor-0-dev libegl-dev libgl-dev $real_game_test"
 web="cmake ninja-build emscripten node-terser libstb-dev python3 python3-pil fonts-vlgothic"

@@ -5,18 +5,28 @@ the real game as a native Wayland client. Keys are real key events through
 KWin's fake-input protocol (tests/e2e/kwin_fake_keys.c, PELMORA_KWIN_KEYS
 names it); what a player sees is KWin's own screenshot of the whole output,
 in device pixels (its ScreenShot2 interface on the session's D-Bus).
+KWin's screenshots need its OpenGL compositing, which a machine without a
+render node (a root, a virtual machine without a GPU) lacks: KWin 5.27
+takes them over QPainter too, KWin 6 does not. There what is seen is the
+game's own picture as its renderer holds it before a present (the frame
+probe's PELMORA_FRAME_GRAB), placed where KWin has the window: that still
+shows the size of what the game hands KWin, its blocks and seams and the
+whole picture, though not KWin's own composition of it.
 An X server stands beside it, as Xwayland does in every GNOME and KDE
 session: a client sees both WAYLAND_DISPLAY and DISPLAY.
 
 KWin runs from a copy of its program: Debian's carries a file capability
 (cap_sys_resource) that a machine's bounding set may lack, and exec then
-fails; a copy carries none. No window frames are drawn here (KWin's
-decoration plugins do not load), so the window's box is the game's picture.
+fails; a copy carries none. It frames windows with Plasma's own decoration
+(Breeze), as a player's Plasma does: without a decoration plugin KWin 6
+tells a client to draw its own frame, and the SDL of Debian 13 (2.32.4, and
+SDL3 3.2 under sdl2-compat) then never returns from SDL_ShowWindow.
 
 Everything it starts ends with it, or with its starter (processes.py).
 Needs Debian's kwin-wayland, dbus-daemon, python3-dbus and Pillow.
 """
 
+import json
 import os
 import shutil
 import subprocess
@@ -58,6 +68,7 @@ class KWinSession:
         address = self.bus.stdout.readline().strip()
         if not address:
             raise RuntimeError("the session's D-Bus named no address")
+        self._seed_output_config()
         program = os.path.join(self.runtime, "kwin_wayland")
         shutil.copy(shutil.which("kwin_wayland") or "/usr/bin/kwin_wayland", program)
         env = dict(self.x.env, XDG_RUNTIME_DIR=self.runtime, HOME=self.runtime, DBUS_SESSION_BUS_ADDRESS=address,
@@ -73,7 +84,8 @@ class KWinSession:
                                      "--scale", str(self.scale), "--socket", SOCKET, "--no-lockscreen",
                                      "--no-global-shortcuts", "--no-kactivities"], env=kwin_env, stdout=self.log,
                                     stderr=subprocess.STDOUT)
-        self.env = dict(env, WAYLAND_DISPLAY=SOCKET)
+        self.grab = os.path.join(self.runtime, "frame.ppm")
+        self.env = dict(env, WAYLAND_DISPLAY=SOCKET, PELMORA_FRAME_GRAB=self.grab)
         self.screens = dbus.bus.BusConnection(address)
         wait_for("KWin's socket and its screenshots", lambda: self.kwin.poll() is not None or self._ready(), timeout,
                  seen=self.kwin_said)
@@ -82,10 +94,31 @@ class KWinSession:
         self.keys = processes.start([os.environ["PELMORA_KWIN_KEYS"]], env=self.env, stdin=subprocess.PIPE,
                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
+    def _seed_output_config(self):
+        # KWin 6 keeps a new output at the scale of its own output
+        # configuration (1 where there is none), whatever --scale says; KWin
+        # 5.27 reads no such file. The mode is the output's one, in device
+        # pixels.
+        config = [{"name": "outputs", "data": [{
+                      "connectorName": "Virtual-0", "scale": self.scale,
+                      "mode": {"width": round(self.width * self.scale), "height": round(self.height * self.scale),
+                               "refreshRate": 60000}}]},
+                  {"name": "setups", "data": [{"lidClosed": False, "outputs": [{
+                      "enabled": True, "outputIndex": 0, "position": {"x": 0, "y": 0}, "priority": 0}]}]}]
+        os.makedirs(os.path.join(self.runtime, ".config"))
+        with open(os.path.join(self.runtime, ".config", "kwinoutputconfig.json"), "w") as f:
+            json.dump(config, f)
+
     def _ready(self):
         if not os.path.exists(os.path.join(self.runtime, SOCKET)):
             return False
         try:
+            effects = dbus.Interface(self.screens.get_object("org.kde.KWin", "/Effects", introspect=False),
+                                     "org.kde.kwin.Effects")
+            if not effects.isEffectSupported("screenshot"):
+                self.takes_screenshots = False
+                return True
+            self.takes_screenshots = True
             self.screenshots = dbus.Interface(self.screens.get_object("org.kde.KWin", "/org/kde/KWin/ScreenShot2",
                                                                       introspect=False), "org.kde.KWin.ScreenShot2")
             self.screenshots.Introspect(dbus_interface="org.freedesktop.DBus.Introspectable")
@@ -100,6 +133,8 @@ class KWinSession:
     def screenshot(self):
         """The whole output as KWin shows it, in device pixels: an RGB
         picture (Pillow's)."""
+        if not self.takes_screenshots:
+            return self._frame_where_shown()
         read, write = os.pipe()
         try:
             said = self.screenshots.CaptureWorkspace(dbus.Dictionary({"native-resolution": True}, signature="sv"),
@@ -112,6 +147,18 @@ class KWinSession:
                 chunks.append(chunk)
         width, height, stride = int(said["width"]), int(said["height"]), int(said["stride"])
         return Image.frombytes("RGBA", (width, height), b"".join(chunks), "raw", "BGRA", stride).convert("RGB")
+
+    def _frame_where_shown(self):
+        output = Image.new("RGB", (round(self.width * self.scale), round(self.height * self.scale)))
+        try:
+            frame = Image.open(self.grab)
+            frame.load()
+        except FileNotFoundError:
+            return output
+        places = self._each_window(["bufferGeometry.x", "bufferGeometry.y"])
+        if places:
+            output.paste(frame, tuple(round(float(v) * self.scale) for v in places[0]))
+        return output
 
     hold = XSession.hold
 
@@ -128,9 +175,10 @@ class KWinSession:
         return [tuple(fields) for fields in self._each_window(["caption", "desktopFileName"])]
 
     def window_box(self, caption):
-        """Where the window of that caption lies in a screenshot: (x, y,
-        width, height) in device pixels; None while there is none."""
-        for fields in self._each_window(["caption"] + ["frameGeometry." + v for v in ("x", "y", "width", "height")]):
+        """Where the inside of the window of that caption, its frame left
+        out, lies in a screenshot: (x, y, width, height) in device pixels;
+        None while there is none."""
+        for fields in self._each_window(["caption"] + ["bufferGeometry." + v for v in ("x", "y", "width", "height")]):
             if fields[0] == caption:
                 return tuple(round(float(v) * self.scale) for v in fields[1:])
         return None

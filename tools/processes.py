@@ -44,7 +44,7 @@ def _group_alive(group):
 
 def end(process, grace=3):
     """Ends the process's whole group: asked to end, and killed after grace
-    seconds if any of it is still there."""
+    seconds if any of it is still there; its pipes are closed."""
     try:
         os.killpg(process.pid, signal.SIGTERM)
         deadline = time.monotonic() + grace
@@ -60,6 +60,12 @@ def end(process, grace=3):
     if process.poll() is None:
         process.kill()
     process.wait()
+    for pipe in (process.stdin, process.stdout, process.stderr):
+        if pipe is not None:
+            try:
+                pipe.close()
+            except OSError:  # a pipe to a process now gone
+                pass
     if process in _started:
         _started.remove(process)
 

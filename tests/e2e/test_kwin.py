@@ -11,6 +11,7 @@ still take Wayland."""
 
 import os
 import shutil
+import sys
 import tempfile
 import unittest
 
@@ -32,9 +33,9 @@ class FractionalScales(unittest.TestCase):
         write_pictures(self.folder)
 
     def shown(self, session, game, test, what, timeout=20):
-        """The game's screen, read back from KWin's screenshot, the first
-        time it passes test: the window's pixels where its field's colours
-        stand, at the size the scale makes."""
+        """The game's screen, read back from the session's screenshot, the
+        first time it passes test: the window's pixels where its field's
+        colours stand, at the size the scale makes."""
         width, height = round(640 * session.scale), round(480 * session.scale)
         last = ["nothing read"]
 
@@ -53,11 +54,16 @@ class FractionalScales(unittest.TestCase):
         return wait_for(what, read, timeout, every=0.3, seen=lambda: last[0])
 
     def test_the_whole_picture_at_each_scale_over_either_library(self):
+        said = False
         for scale in (1.25, 1.5, 1.75, 2):
             for library, folder in (("the system's SDL2", None), ("sdl2-compat", COMPAT)):
                 with self.subTest(scale=scale, library=library):
                     session = KWinSession(scale)
                     game = None
+                    if not session.takes_screenshots and not said:
+                        said = True
+                        print("\nKWin takes no screenshots here (no OpenGL compositing): what is seen is the game's"
+                              " own frame before each present", file=sys.stderr)
                     try:
                         game = Game(session, self.folder,
                                     extra_env={"LD_LIBRARY_PATH": folder} if folder else {})
@@ -66,6 +72,8 @@ class FractionalScales(unittest.TestCase):
                                    "the title, %s" % what)
                         self.assertEqual(wait_for("the game's window in KWin", session.windows, 10),
                                          [("Pelmora", APP_ID)], "its application id names the desktop entry")
+                        self.assertEqual(session.window_box("Pelmora")[2:],
+                                         (round(640 * scale), round(480 * scale)), "640 x 480 of the session's units")
                         game.press("z")
                         self.shown(session, game, is_play, "play, %s" % what)
                     finally:
