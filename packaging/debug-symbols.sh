@@ -25,6 +25,12 @@ mkdir -p "$root/DEBIAN" "$root/usr/share/doc"
 ln -s pelmora "$root/usr/share/doc/pelmora-dbgsym"
 (cd "$root" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$root/DEBIAN/md5sums"
 version=$(dpkg-deb -f "$ddeb" Version)
+# As dpkg counts it, whatever the file system: each file's KiB rounded up,
+# one for anything else (as packaging/same_bytes_anywhere.py does for the .deb).
+installed_kib() {
+  (cd "$root" && find . -mindepth 1 -path ./DEBIAN -prune -o -printf '%y %s\n') |
+    awk '$1 == "f" { kib += int(($2 + 1023) / 1024); next } { kib += 1 } END { print kib }'
+}
 cat >"$root/DEBIAN/control" <<FIELDS
 Package: pelmora-dbgsym
 Source: pelmora
@@ -32,7 +38,7 @@ Version: $version
 Auto-Built-Package: debug-symbols
 Architecture: $(dpkg-deb -f "$ddeb" Architecture)
 Maintainer: $(dpkg-deb -f "$ddeb" Maintainer)
-Installed-Size: $(du -k -s --apparent-size --exclude=DEBIAN "$root" | cut -f1)
+Installed-Size: $(installed_kib)
 Depends: pelmora (= $version)
 Section: debug
 Priority: optional
