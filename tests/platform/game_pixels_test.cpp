@@ -20,17 +20,20 @@ uint32_t Pixel(const int (&c)[3]) {
            static_cast<uint32_t>(c[2]);
 }
 Rgb At(const Frame& f, const int (&point)[2]) { return f.At(point[0], point[1]); }
+// A picture all of one colour.
+auto Flat(const int (&c)[3]) {
+    return [p = Pixel(c)](int, int) { return p; };
+}
 
 class GamePixelsTest : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
         std::filesystem::create_directories(ScratchPath("image"));
-        auto flat = [](const int(&c)[3]) { return [p = Pixel(c)](int, int) { return p; }; };
-        WritePicture("image/back.bmp", PictureFormat::Bmp24, 640, 480, flat(colours::BACK));
-        WritePicture("image/castle.bmp", PictureFormat::Bmp24, 100, 400, flat(colours::CASTLE));
-        WritePicture("image/title.bmp", PictureFormat::Bmp24, 640, 480, flat(colours::BLACK));
-        WritePicture("image/cursor.png", PictureFormat::PngRgba, 16, 16, flat(colours::CURSOR));
+        WritePicture("image/back.bmp", PictureFormat::Bmp24, 640, 480, Flat(colours::BACK));
+        WritePicture("image/castle.bmp", PictureFormat::Bmp24, 100, 400, Flat(colours::CASTLE));
+        WritePicture("image/title.bmp", PictureFormat::Bmp24, 640, 480, Flat(colours::BLACK));
+        WritePicture("image/cursor.png", PictureFormat::PngRgba, 16, 16, Flat(colours::CURSOR));
         WritePicture("image/weapon.png", PictureFormat::PngRgba, 192, 32,
                      [](int x, int) { return Pixel(colours::WEIGHTS[x / 64]); });
         WritePicture("image/enemy.png", PictureFormat::PngRgba, 192, 64,
