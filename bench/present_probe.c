@@ -46,8 +46,10 @@ static long long NowNs(void) {
 // read before it.
 static void GrabFrame(SDL_Renderer* renderer) {
     static int presentsSeen;
-    const char* path = getenv("PELMORA_FRAME_GRAB");
-    if (!path || ++presentsSeen % 10 != 0 || SDL_GetRenderTarget(renderer) != NULL) return;
+    // Read once: the environment does not change under the game.
+    static const char* path;
+    if (presentsSeen++ == 0) path = getenv("PELMORA_FRAME_GRAB");
+    if (!path || presentsSeen % 10 != 0 || SDL_GetRenderTarget(renderer) != NULL) return;
     int width = 0, height = 0;
     if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0 || width <= 0 || height <= 0) return;
     unsigned char* pixels = (unsigned char*)malloc((size_t)width * height * 3);
